@@ -1,0 +1,69 @@
+#include "core/executors.h"
+
+#include <future>
+#include <pthread.h>
+
+#include "core/logging.h"
+
+namespace orvane {
+
+WorkerPool::WorkerPool(std::size_t threads, std::string name) {
+  if (threads == 0) threads = 1;
+  for (std::size_t i = 0; i < threads; ++i) {
+    threads_.emplace_back([this, thread_name = name.substr(0, 15)] {
+      pthread_setname_np(pthread_self(), thread_name.c_str());
+      run();
+    });
+  }
+}
+
+WorkerPool::~WorkerPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : threads_) t.join();
+}
+
+void WorkerPool::submit(Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(task));
+  }
+  wake_.notify_one();
+}
+
+void WorkerPool::run() {
+  for (;;) {
+    Task task;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      task = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    try {
+      task();
+    } catch (const std::exception& e) {
+      log::error(log::kApp, std::string("A background task failed: ") + e.what());
+    } catch (...) {
+      log::error(log::kApp, "A background task failed");
+    }
+  }
+}
+
+SerialExecutor::SerialExecutor(std::string name) : pool_(1, std::move(name)) {
+  std::promise<std::thread::id> id;
+  pool_.submit([&id] { id.set_value(std::this_thread::get_id()); });
+  thread_id_ = id.get_future().get();
+}
+
+SerialExecutor::~SerialExecutor() = default;
+
+void SerialExecutor::post(Task task) { pool_.submit(std::move(task)); }
+
+bool SerialExecutor::is_current() const { return std::this_thread::get_id() == thread_id_; }
+
+}  // namespace orvane

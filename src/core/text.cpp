@@ -1,0 +1,85 @@
+#include "core/text.h"
+
+#include <vector>
+
+namespace orvane::text {
+namespace {
+
+// Length of the UTF-8 sequence starting at s[i]; 1 for an invalid lead or truncated sequence.
+std::size_t sequence_length(std::string_view s, std::size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+  if (i + len > s.size()) return 1;
+  for (std::size_t k = 1; k < len; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  return len;
+}
+
+char32_t decode_at(std::string_view s, std::size_t i, std::size_t len) {
+  auto c = static_cast<unsigned char>(s[i]);
+  if (len == 1) return c;
+  char32_t cp = c & (0xFF >> (len + 1));
+  for (std::size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  return cp;
+}
+
+bool is_space(char32_t c) {
+  return c == 0x20 || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
+         c == 0x205F || c == 0x3000;
+}
+
+struct Scalar {
+  std::size_t offset;
+  std::size_t length;
+  char32_t value;
+};
+
+std::vector<Scalar> scalars(std::string_view s) {
+  std::vector<Scalar> out;
+  for (std::size_t i = 0; i < s.size();) {
+    auto len = sequence_length(s, i);
+    out.push_back({i, len, decode_at(s, i, len)});
+    i += len;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::size_t scalar_count(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); i += sequence_length(s, i)) ++n;
+  return n;
+}
+
+std::string take_scalars(std::string_view s, std::size_t n) {
+  std::size_t i = 0;
+  for (std::size_t taken = 0; i < s.size() && taken < n; ++taken) i += sequence_length(s, i);
+  return std::string(s.substr(0, i));
+}
+
+std::string trim(std::string_view s) {
+  auto all = scalars(s);
+  std::size_t first = 0, last = all.size();
+  while (first < last && is_space(all[first].value)) ++first;
+  while (last > first && is_space(all[last - 1].value)) --last;
+  if (first == last) return {};
+  auto begin = all[first].offset;
+  auto end = all[last - 1].offset + all[last - 1].length;
+  return std::string(s.substr(begin, end - begin));
+}
+
+bool is_blank(std::string_view s) { return trim(s).empty(); }
+
+std::string keep_tail(std::string_view s, std::size_t max_scalars) {
+  auto all = scalars(s);
+  if (all.size() <= max_scalars) return std::string(s);
+  auto tail = s.substr(all[all.size() - max_scalars].offset);
+  // Drop the (probably cut) first word: everything up to and including the first space.
+  auto space = tail.find(' ');
+  if (space == std::string_view::npos) return std::string(tail);
+  return std::string(tail.substr(space + 1));
+}
+
+}  // namespace orvane::text

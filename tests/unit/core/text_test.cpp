@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+
+using namespace orvane::text;
+
+TEST(Text, CountsScalarValuesNotBytes) {
+  struct Case { const char* text; std::size_t count; };
+  for (auto c : {Case{"", 0}, Case{"abc", 3}, Case{"é", 1}, Case{"日本語", 3}, Case{"😀x", 2},
+                 Case{"\xff\xfe", 2} /* invalid bytes count one each */, Case{"\xe6\x97", 2}}) {
+    EXPECT_EQ(scalar_count(c.text), c.count) << c.text;
+  }
+}
+
+TEST(Text, TakeScalarsNeverSplitsACharacter) {
+  EXPECT_EQ(take_scalars("日本語", 2), "日本");
+  EXPECT_EQ(take_scalars("ab", 5), "ab");
+  EXPECT_EQ(take_scalars("😀😀", 1), "😀");
+}
+
+TEST(Text, TrimRemovesUnicodeWhiteSpace) {
+  EXPECT_EQ(trim("  a b \n\t"), "a b");
+  EXPECT_EQ(trim("\xc2\xa0x\xe3\x80\x80"), "x");  // no-break space, ideographic space
+  EXPECT_EQ(trim(" \t "), "");
+  EXPECT_TRUE(is_blank("\n "));
+}
+
+TEST(Text, KeepTailIsWordAligned) {
+  struct Case { const char* text; std::size_t limit; const char* tail; };
+  for (auto c : {Case{"short", 10, "short"},
+                 Case{"hello world again", 11, "again"},       // "world again" -> drop up to first space
+                 Case{"one two three", 7, "three"},             // " three" -> drop leading space
+                 Case{"abcdefghij", 4, "ghij"},                 // no space: kept as cut
+                 Case{"añb cdé", 5, "cdé"}}) {
+    EXPECT_EQ(keep_tail(c.text, c.limit), c.tail) << c.text;
+  }
+}
