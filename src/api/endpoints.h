@@ -1,0 +1,51 @@
+#pragma once
+// Every call the app makes to the Orvane service, in one table. The client code names its paths
+// through these constants and the stand-in service registers its routes from the same table, so the
+// two can't drift apart.
+#include <array>
+#include <string_view>
+
+namespace orvane::api {
+
+enum class Method { Get, Post, Put, Delete };
+
+struct Endpoint {
+  Method method;
+  std::string_view path;
+  bool token;               // sent with "Authorization: Bearer {token}"
+  std::string_view reply;   // the reply record the caller relies on
+};
+
+namespace endpoints {
+
+inline constexpr Endpoint kAuthStart{Method::Post, "/api/desktop/auth/start", false, "LinkStart"};
+inline constexpr Endpoint kAuthPoll{Method::Post, "/api/desktop/auth/poll", false, "Poll"};
+inline constexpr Endpoint kAuthLogin{Method::Post, "/api/desktop/auth/login", false, "PasswordAuth"};
+inline constexpr Endpoint kAuthRegister{Method::Post, "/api/desktop/auth/register", false, "PasswordAuth"};
+inline constexpr Endpoint kAuthLogout{Method::Post, "/api/desktop/auth/logout", true, "ignored"};
+inline constexpr Endpoint kMe{Method::Get, "/api/desktop/me", true, "a JSON object"};
+inline constexpr Endpoint kLatest{Method::Get, "/api/desktop/latest", false, "Latest"};
+inline constexpr Endpoint kTranscribe{Method::Post, "/api/live/transcribe", true, "Resp"};
+inline constexpr Endpoint kLiveAnswer{Method::Post, "/api/live/answer", true, "AiResponse"};
+inline constexpr Endpoint kLiveAnswerWarmUp{Method::Get, "/api/live/answer", false, "ignored"};
+inline constexpr Endpoint kLiveScreen{Method::Post, "/api/live/screen", true, "AiResponse"};
+inline constexpr Endpoint kPracticeProfile{Method::Post, "/api/practice/profile", true, "profile object"};
+inline constexpr Endpoint kPracticeQuestions{Method::Post, "/api/practice/questions", true, "AiResponse"};
+inline constexpr Endpoint kPracticeFeedback{Method::Post, "/api/practice/feedback", true, "feedback object"};
+inline constexpr Endpoint kCareerContextGet{Method::Get, "/api/career/context", true, "{data}"};
+inline constexpr Endpoint kCareerContextPost{Method::Post, "/api/career/context", true, "ignored"};
+inline constexpr Endpoint kSupportGet{Method::Get, "/api/support", true, "{articles}"};
+inline constexpr Endpoint kSupportPost{Method::Post, "/api/support", true, "{reply}"};
+
+inline constexpr std::array kAll{
+    kAuthStart,       kAuthPoll,        kAuthLogin,         kAuthRegister,      kAuthLogout,
+    kMe,              kLatest,          kTranscribe,        kLiveAnswer,        kLiveAnswerWarmUp,
+    kLiveScreen,      kPracticeProfile, kPracticeQuestions, kPracticeFeedback,  kCareerContextGet,
+    kCareerContextPost, kSupportGet,    kSupportPost,
+};
+
+// The web site's download page, relative to the base URL (not an API call).
+inline constexpr std::string_view kDownloadPage = "/download";
+
+}  // namespace endpoints
+}  // namespace orvane::api
