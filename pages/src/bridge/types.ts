@@ -1,0 +1,96 @@
+// Records that cross the page/backend boundary, with the backend's own key names.
+
+export type Theme = "system" | "dark" | "light";
+export type AnswerStyle = "concise" | "detailed" | "star";
+export type Platform = "windows" | "linux";
+export type WindowLabel = "main" | "copilot" | (string & {});
+
+export interface ShortcutSettings {
+  toggleCopilot: string;
+  toggleMain: string;
+  pauseResume: string;
+  endSession: string;
+  answerNow: string;
+  analyzeScreen: string;
+  toggleAutoAnswer: string;
+  toggleClickThrough: string;
+}
+
+export type ShortcutAction = keyof ShortcutSettings;
+
+export interface AudioSettings {
+  microphoneDeviceId: string | null;
+  systemAudioDeviceId: string | null;
+}
+
+export interface TranscriptionSettings {
+  language: string;
+}
+
+export interface CopilotSettings {
+  autoAnswerEnabled: boolean;
+  jobId: string | null;
+  opacity: number;
+  fontScale: number;
+  alwaysOnTop: boolean;
+  clickThrough: boolean;
+  showTranscript: boolean;
+  transcribeMicrophone: boolean;
+  compact: boolean;
+}
+
+export interface Settings {
+  schemaVersion: number;
+  theme: Theme;
+  answerStyle: AnswerStyle;
+  shortcuts: ShortcutSettings;
+  audio: AudioSettings;
+  transcription: TranscriptionSettings;
+  copilot: CopilotSettings;
+  customInstructions: string;
+  apiBaseUrl: string;
+}
+
+export type SessionMode = "live" | "practice";
+export type SessionStatus = "idle" | "active" | "paused" | "ended";
+export type CaptureState = "off" | "active" | "failed" | "unavailable";
+
+export interface SessionSnapshot {
+  id: string | null;
+  mode: SessionMode | null;
+  status: SessionStatus;
+  startedAtMs: number | null;
+  endedAtMs: number | null;
+  activeMs: number;
+  capture: { microphone: CaptureState; systemAudio: CaptureState; screen: CaptureState };
+}
+
+export interface AudioDevice {
+  id: string;
+  name: string;
+  isDefault: boolean;
+}
+
+export interface AudioDeviceList {
+  inputs: AudioDevice[];
+  outputs: AudioDevice[];
+}
+
+/** A pipeline event is tagged by `kind`; its other fields depend on the kind. */
+export interface PipelineEvent {
+  kind: string;
+  [field: string]: unknown;
+}
+
+/** Every event the backend pushes, with its payload. */
+export interface EventMap {
+  "session-changed": SessionSnapshot;
+  "pipeline-event": PipelineEvent;
+  "copilot-answer": Record<string, unknown>;
+  "settings-changed": Settings;
+  "account-changed": { status: string; [field: string]: unknown };
+  "main-visibility-changed": boolean;
+  "app-notice": string;
+}
+
+export type EventName = keyof EventMap;

@@ -1,0 +1,14 @@
+// Pages of the main window, each loaded on demand. Entries without a page show a plain line.
+import { lazy, type ComponentType, type LazyExoticComponent } from "react";
+
+const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
+  settings: lazy(() => import("../pages/settings/SettingsPage")),
+};
+
+export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {
+  return PAGES[id] ?? null;
+}
+
+export function PageUnavailable() {
+  return <p className="page-unavailable">This page isn't available yet.</p>;
+}

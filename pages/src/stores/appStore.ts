@@ -1,0 +1,117 @@
+// The page-side state of one window. Each window has its own; backend events keep them in step.
+import { createContext, useContext } from "react";
+import { createStore, useStore } from "zustand";
+import { sessionApi, settingsApi } from "../bridge";
+import type { SessionMode, SessionSnapshot, Settings } from "../bridge";
+
+export const NOTICE_MS = 5000;
+
+// The dashboard isn't built yet, so the main shell opens on AI Settings until it is.
+export const START_PAGE = "settings";
+
+export interface AppState {
+  page: string;
+  settings: Settings | null;
+  session: SessionSnapshot | null;
+  sessionReceivedAt: number;
+  pending: boolean;
+  error: string | null;
+  notice: string | null;
+
+  load(): Promise<void>;
+  saveSettings(settings: Settings): Promise<boolean>;
+  start(mode: SessionMode): Promise<void>;
+  pause(): Promise<void>;
+  resume(): Promise<void>;
+  end(): Promise<void>;
+  setPage(page: string): void;
+  setSettings(settings: Settings): void;
+  setSession(session: SessionSnapshot | null): void;
+  clearError(): void;
+  showNotice(text: string): void;
+}
+
+const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
+
+export function createAppStore(now: () => number = Date.now) {
+  let noticeTimer: ReturnType<typeof setTimeout> | undefined;
+
+  return createStore<AppState>()((set, get) => {
+    // start/pause/resume/end share one rule: one request at a time, the result replaces the snapshot.
+    const sessionRequest = async (call: () => Promise<SessionSnapshot>) => {
+      if (get().pending) return;
+      set({ pending: true, error: null });
+      try {
+        get().setSession(await call());
+      } catch (error) {
+        set({ error: messageOf(error) });
+      } finally {
+        set({ pending: false });
+      }
+    };
+
+    return {
+      page: START_PAGE,
+      settings: null,
+      session: null,
+      sessionReceivedAt: 0,
+      pending: false,
+      error: null,
+      notice: null,
+
+      async load() {
+        const [settings, session] = await Promise.allSettled([
+          settingsApi.getSettings(),
+          sessionApi.getSession(),
+        ]);
+        if (settings.status === "fulfilled") set({ settings: settings.value });
+        if (session.status === "fulfilled") get().setSession(session.value);
+        const failed = [settings, session].find((r) => r.status === "rejected");
+        if (failed) set({ error: messageOf(failed.reason) });
+      },
+
+      async saveSettings(record) {
+        set({ error: null });
+        try {
+          set({ settings: await settingsApi.updateSettings(record) });
+          return true;
+        } catch (error) {
+          set({ error: messageOf(error) });
+          return false;
+        }
+      },
+
+      start: (mode) => sessionRequest(() => sessionApi.startSession(mode)),
+      pause: () => sessionRequest(sessionApi.pauseSession),
+      resume: () => sessionRequest(sessionApi.resumeSession),
+      end: () => sessionRequest(sessionApi.endSession),
+
+      setPage: (page) => set({ page }),
+      setSettings: (settings) => set({ settings }),
+      setSession: (session) => set({ session, sessionReceivedAt: now() }),
+      clearError: () => set({ error: null }),
+      showNotice(text) {
+        clearTimeout(noticeTimer);
+        set({ notice: text });
+        noticeTimer = setTimeout(() => set({ notice: null }), NOTICE_MS);
+      },
+    };
+  });
+}
+
+export type AppStore = ReturnType<typeof createAppStore>;
+
+/** This window's store. */
+export const appStore: AppStore = createAppStore();
+
+// Components reach the store through context so a test can hand each case a fresh one.
+const AppStoreContext = createContext<AppStore>(appStore);
+export const AppStoreProvider = AppStoreContext.Provider;
+
+export function useAppStoreApi(): AppStore {
+  return useContext(AppStoreContext);
+}
+
+export function useAppStore<T>(selector: (state: AppState) => T): T {
+  return useStore(useAppStoreApi(), selector);
+}
