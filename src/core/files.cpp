@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace orvane::files {
 
@@ -27,10 +26,16 @@ Status write_atomically(const std::filesystem::path& target, const std::filesyst
 }
 
 Result<std::string> read_all(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  // stdio rather than streams: streams throw on some read errors (a folder, for one).
+  std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return fail(Error::file(std::strerror(errno)));
-  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return fail(Error::file(std::strerror(errno)));
+  std::string data;
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) data.append(buffer, n);
+  int read_errno = std::ferror(in) ? errno : 0;
+  std::fclose(in);
+  if (read_errno) return fail(Error::file(std::strerror(read_errno)));
   return data;
 }
 

@@ -1,0 +1,33 @@
+#pragma once
+// The one shared backend state, assembled once at start-up and handed to every command. Each piece
+// is reached only through its own lock (lock order: session → question tracker → pipeline →
+// database). The facility pointers are owned by the host and outlive AppState.
+#include <memory>
+
+#include "platform/folders.h"
+#include "settings/settings_store.h"
+
+namespace orvane::storage {
+class Database;
+}
+namespace orvane::commands {
+class EventEmitter;
+}
+namespace orvane::platform {
+class HotkeyFacility;
+class WindowShell;
+}  // namespace orvane::platform
+
+namespace orvane {
+
+struct AppState {
+  platform::AppFolders folders;
+  settings::SettingsStore settings;
+  std::shared_ptr<storage::Database> database;
+
+  commands::EventEmitter& events;
+  platform::HotkeyFacility& hotkeys;
+  platform::WindowShell* windows = nullptr;  // set once the host has created its windows
+};
+
+}  // namespace orvane

@@ -1,0 +1,50 @@
+#include "app/backend.h"
+
+#include <fmt/format.h>
+
+#include <thread>
+
+#include "core/logging.h"
+#include "shortcuts/registration.h"
+#include "platform/folders.h"
+#include "storage/database.h"
+
+namespace orvane::app {
+
+// Network, audio and file work waits on I/O; a few more threads than cores keeps it moving.
+Backend::Backend() : pool_(8, "orvane-pool") {}
+
+std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(BackendFacilities facilities) {
+  auto folders = platform::resolve_app_folders();
+  if (!folders) return std::unexpected(Failure{FailureKind::Folders, folders.error().message()});
+  log::init(folders->logs);
+
+  auto settings = settings::SettingsStore::load(folders->data / "settings.json");
+
+  auto database = storage::open_database(folders->data / "orvane.db");
+  if (!database) {
+    auto message = database.error().message();
+    log::error(log::kApp, fmt::format("Startup failed: {}", message));
+    return std::unexpected(Failure{FailureKind::Database, message});
+  }
+
+  std::unique_ptr<Backend> backend(new Backend());
+  backend->state_.reset(new AppState{*folders, std::move(settings), std::move(*database), backend->events_,
+                                     facilities.hotkeys});
+  backend->dispatcher_ = std::make_unique<commands::Dispatcher>(*backend->state_, facilities.main_thread, backend->pool_);
+  register_all_commands(*backend->dispatcher_);
+  return backend;
+}
+
+void Backend::register_startup_shortcuts() {
+  auto failed = shortcuts::register_shortcuts_at_startup(state_->hotkeys, state_->settings.snapshot().shortcuts);
+  if (failed.empty()) return;
+  auto notice = shortcuts::conflict_notice(failed);
+  log::warn(log::kApp, notice);
+  std::thread([this, notice] {
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    emit_app_notice(notice);
+  }).detach();
+}
+
+}  // namespace orvane::app

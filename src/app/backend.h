@@ -1,0 +1,54 @@
+#pragma once
+// The backend as both hosts start it: folders, logger, settings, database, AppState, dispatcher.
+// The host owns the window loop and the platform facilities and passes them in.
+//
+// Threads: start() runs on the host's main thread; the Backend then lives until process exit.
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "app/app_state.h"
+#include "commands/dispatcher.h"
+#include "commands/events.h"
+#include "core/executors.h"
+
+namespace orvane::app {
+
+struct BackendFacilities {
+  MainThread& main_thread;
+  platform::HotkeyFacility& hotkeys;
+};
+
+class Backend {
+ public:
+  enum class FailureKind { Folders, Database };
+  struct Failure {
+    FailureKind kind;
+    std::string message;  // the sentence for the user ("Database error: ...")
+  };
+
+  static std::expected<std::unique_ptr<Backend>, Failure> start(BackendFacilities facilities);
+
+  AppState& state() { return *state_; }
+  commands::Dispatcher& dispatcher() { return *dispatcher_; }
+  commands::EventEmitter& events() { return events_; }
+  WorkerPool& pool() { return pool_; }
+  // "app-notice" with a plain text, to every window.
+  void emit_app_notice(const std::string& text) { events_.emit("app-notice", text); }
+
+  // Start-up registration of every shortcut from the settings. Combinations another app holds are
+  // logged and announced in one notice after 4 s (pages are listening by then).
+  void register_startup_shortcuts();
+
+ private:
+  Backend();
+  commands::EventEmitter events_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<commands::Dispatcher> dispatcher_;
+  WorkerPool pool_;  // declared last: joined first, while the state its tasks use still exists
+};
+
+// Registers the commands of every module with the dispatcher.
+void register_all_commands(commands::Dispatcher& dispatcher);
+
+}  // namespace orvane::app

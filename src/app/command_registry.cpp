@@ -1,0 +1,11 @@
+// Every module's commands, registered in one place so the full command table is easy to find.
+#include "app/backend.h"
+#include "settings/settings_commands.h"
+
+namespace orvane::app {
+
+void register_all_commands(commands::Dispatcher& dispatcher) {
+  settings::register_settings_commands(dispatcher);
+}
+
+}  // namespace orvane::app

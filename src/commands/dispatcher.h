@@ -1,0 +1,72 @@
+#pragma once
+// The one dispatcher between pages and backend. Each command declares its argument keys and types
+// and where it runs; arguments are checked before the handler runs, and every call gets exactly
+// one reply: a JSON value or one sentence for the user.
+//
+// Threads: dispatch() may be called from any thread. "main" handlers run on the MainThread,
+// "pool" handlers on the WorkerPool. The reply callback runs on the handler's thread.
+#include <expected>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/executors.h"
+#include "core/json.h"
+
+namespace orvane {
+struct AppState;
+}
+
+namespace orvane::commands {
+
+enum class ArgType { String, Bool, Number, Object, Json, OptionalString };
+enum class RunsOn { Main, Pool };
+
+struct Arg {
+  std::string key;
+  ArgType type;
+};
+
+using Reply = std::expected<Json, std::string>;
+
+struct Call {
+  AppState& state;
+  std::string window;  // label of the calling window: "main" or "copilot"
+  const Json& args;    // checked against the declared arguments
+
+  const std::string& string(const char* key) const { return args.at(key).get_ref<const std::string&>(); }
+  bool boolean(const char* key) const { return args.at(key).get<bool>(); }
+  std::optional<std::string> optional_string(const char* key) const;
+};
+
+using Handler = std::function<Reply(const Call& call)>;
+
+struct Command {
+  std::string name;
+  std::vector<Arg> args;
+  RunsOn runs_on;
+  Handler handler;
+};
+
+class Dispatcher {
+ public:
+  Dispatcher(AppState& state, MainThread& main_thread, WorkerPool& pool);
+
+  void add(Command command);
+  bool has(const std::string& name) const;
+
+  // Checks and runs the call; `done` is called exactly once, whatever happens.
+  void dispatch(std::string window, const std::string& name, Json args, std::function<void(Reply)> done);
+
+  // The rejection sentence for a call whose arguments don't match the declaration, if any.
+  static std::optional<std::string> check_arguments(const Command& command, const Json& args);
+
+ private:
+  AppState& state_;
+  MainThread& main_thread_;
+  WorkerPool& pool_;
+  std::map<std::string, Command, std::less<>> commands_;
+};
+
+}  // namespace orvane::commands

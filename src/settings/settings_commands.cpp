@@ -1,0 +1,68 @@
+#include "settings/settings_commands.h"
+
+#include <fmt/format.h>
+
+#include "app/app_state.h"
+#include "commands/events.h"
+#include "core/logging.h"
+#include "platform/hotkeys.h"
+#include "platform/window_shell.h"
+#include "settings/validation.h"
+#include "shortcuts/registration.h"
+
+namespace orvane::settings {
+namespace {
+
+using commands::Reply;
+
+Reply update_settings(const commands::Call& call) {
+  auto decoded = from_json(call.args.at("settings"));
+  if (!decoded) return std::unexpected(fmt::format("Command update_settings needs 'settings' to be a settings record: {}.", decoded.error()));
+  if (auto invalid = validate_settings(*decoded)) return std::unexpected(*invalid);
+
+  auto& state = call.state;
+  Settings previous = state.settings.snapshot();
+  bool shortcuts_changed = decoded->shortcuts != previous.shortcuts;
+
+  auto restore_previous_shortcuts = [&] {
+    if (auto restore = shortcuts::register_all_shortcuts(state.hotkeys, previous.shortcuts))
+      log::error(log::kCommands, fmt::format("Could not restore previous shortcuts: {}", *restore));
+  };
+
+  if (shortcuts_changed) {
+    if (auto failed = shortcuts::register_all_shortcuts(state.hotkeys, decoded->shortcuts)) {
+      restore_previous_shortcuts();
+      return std::unexpected(*failed);
+    }
+  }
+
+  auto saved = state.settings.save(std::move(*decoded));
+  if (!saved) {
+    // The record stays as it was, so the registrations must too: otherwise the old combinations
+    // would be released while the settings still name them.
+    if (shortcuts_changed) restore_previous_shortcuts();
+    return std::unexpected(saved.error());
+  }
+
+  if (state.windows) {
+    if (auto applied = state.windows->apply_copilot_preferences(saved->copilot); !applied)
+      log::warn(log::kCommands, fmt::format("Could not apply copilot window settings: {}", applied.error().message()));
+  }
+  log::info(log::kCommands, "Settings updated");
+  Json payload = Json::parse(to_json(*saved).dump());
+  state.events.emit("settings-changed", payload);
+  return payload;
+}
+
+}  // namespace
+
+void register_settings_commands(commands::Dispatcher& dispatcher) {
+  using commands::ArgType;
+  using commands::RunsOn;
+  dispatcher.add({"get_settings", {}, RunsOn::Main, [](const commands::Call& call) -> Reply {
+                    return Json::parse(to_json(call.state.settings.snapshot()).dump());
+                  }});
+  dispatcher.add({"update_settings", {{"settings", ArgType::Object}}, RunsOn::Main, update_settings});
+}
+
+}  // namespace orvane::settings

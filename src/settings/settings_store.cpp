@@ -1,0 +1,89 @@
+#include "settings/settings_store.h"
+
+#include <fmt/format.h>
+
+#include "core/files.h"
+#include "core/logging.h"
+#include "settings/validation.h"
+
+namespace orvane::settings {
+namespace {
+
+std::filesystem::path with_extension(std::filesystem::path file, std::string_view extension) {
+  return file.replace_extension(extension);
+}
+
+// Parses and validates file text; the reason is only for the log.
+std::expected<Settings, std::string> parse_file_text(const std::string& text) {
+  Json json = Json::parse(text, nullptr, false);
+  if (json.is_discarded()) return std::unexpected("not valid JSON");
+  auto parsed = from_json(json);
+  if (!parsed) return parsed;
+  if (auto invalid = validate_settings(*parsed)) return std::unexpected(*invalid);
+  return parsed;
+}
+
+}  // namespace
+
+std::filesystem::path SettingsStore::temp_file_for(const std::filesystem::path& file) {
+  return with_extension(file, "json.tmp");
+}
+
+std::filesystem::path SettingsStore::backup_file_for(const std::filesystem::path& file) {
+  return with_extension(file, "corrupt.json");
+}
+
+SettingsStore::SettingsStore(std::filesystem::path file, Settings current)
+    : file_(std::move(file)), current_(std::move(current)) {}
+
+SettingsStore::SettingsStore(SettingsStore&& other) noexcept
+    : file_(std::move(other.file_)), current_(std::move(other.current_)) {}
+
+SettingsStore SettingsStore::load(std::filesystem::path file) {
+  std::error_code exists_error;
+  if (!std::filesystem::exists(file, exists_error) && !exists_error) return {std::move(file), Settings{}};
+
+  auto text = files::read_all(file);
+  if (!text) {
+    log::error(log::kSettings, fmt::format("Could not read settings ({}); using defaults", text.error().detail()));
+    return {std::move(file), Settings{}};
+  }
+
+  auto parsed = parse_file_text(*text);
+  if (!parsed) {
+    auto backup = backup_file_for(file);
+    log::warn(log::kSettings, fmt::format("Settings at {} are invalid; backing up to {} and using defaults",
+                                          file.string(), backup.string()));
+    std::error_code ec;
+    std::filesystem::rename(file, backup, ec);
+    if (ec) log::error(log::kSettings, fmt::format("Could not back up invalid settings: {}", ec.message()));
+    return {std::move(file), Settings{}};
+  }
+
+  Settings settings = std::move(*parsed);
+  auto url = settings.apiBaseUrl;
+  while (!url.empty() && url.back() == '/') url.pop_back();
+  if (url == app::kFormerDefaultApiBaseUrl) url = app::kDefaultApiBaseUrl;
+  settings.apiBaseUrl = url;
+  return {std::move(file), std::move(settings)};
+}
+
+Settings SettingsStore::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return current_;
+}
+
+std::expected<Settings, std::string> SettingsStore::save(Settings settings) {
+  settings.schemaVersion = 1;
+  settings.apiBaseUrl = normalize_api_base_url(settings.apiBaseUrl);
+  if (auto invalid = validate_settings(settings)) return std::unexpected(*invalid);
+
+  auto written = files::write_atomically(file_, temp_file_for(file_), to_json(settings).dump(2));
+  if (!written) return std::unexpected(written.error().detail());
+
+  std::lock_guard lock(mutex_);
+  current_ = settings;
+  return settings;
+}
+
+}  // namespace orvane::settings
