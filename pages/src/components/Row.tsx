@@ -1,8 +1,8 @@
 import type { ReactNode } from "react";
 
 interface RowProps {
-  /** id of the control the label names. */
-  id: string;
+  /** id of the control the label names; a row of fixed text has none. */
+  id?: string;
   label: string;
   hint?: ReactNode;
   children: ReactNode;
@@ -13,9 +13,13 @@ export function Row({ id, label, hint, children }: RowProps) {
   return (
     <div className="row">
       <div className="row-text">
-        <label htmlFor={id} className="row-label">
-          {label}
-        </label>
+        {id ? (
+          <label htmlFor={id} className="row-label">
+            {label}
+          </label>
+        ) : (
+          <span className="row-label">{label}</span>
+        )}
         {hint ? <p className="hint">{hint}</p> : null}
       </div>
       <div className="row-control">{children}</div>

@@ -90,11 +90,10 @@ export default function SettingsPage() {
           </span>
         </Row>
         <Row
-          id="transcription-engine"
           label="Transcription"
           hint="Speech is processed a sentence at a time by Orvane Speech Engine through your Orvane account. Silence is never sent, and audio is not stored."
         >
-          <output id="transcription-engine">Orvane Speech Engine</output>
+          <span className="fixed-value">Orvane Speech Engine</span>
         </Row>
         <Row id="language" label="Language" hint="Two-letter code, e.g. en, hi, es. Leave empty to detect it.">
           <input
