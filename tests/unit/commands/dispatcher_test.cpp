@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+#include "app/app_state.h"
+#include "commands/dispatcher.h"
+#include "commands/events.h"
+#include "support/fake_hotkeys.h"
+#include "support/temp_dir.h"
+
+using namespace orvane;
+using commands::ArgType;
+using commands::Reply;
+using commands::RunsOn;
+
+namespace {
+
+class Dispatching : public ::testing::Test {
+ protected:
+  Dispatching()
+      : state{{}, settings::SettingsStore::load(dir / "settings.json"), nullptr, events, hotkeys},
+        dispatcher(state, main_thread, pool) {
+    dispatcher.add({"get_transcript", {{"sessionId", ArgType::String}}, RunsOn::Main, [this](const commands::Call& c) -> Reply {
+                      ++handler_runs;
+                      return Json::array({c.string("sessionId")});
+                    }});
+    dispatcher.add({"typed", {{"flag", ArgType::Bool}, {"count", ArgType::Number}, {"body", ArgType::Object},
+                              {"value", ArgType::Json}, {"question", ArgType::OptionalString}},
+                    RunsOn::Pool, [this](const commands::Call& c) -> Reply {
+                      ++handler_runs;
+                      return c.optional_string("question") ? Json("asked") : Json(nullptr);
+                    }});
+    dispatcher.add({"where", {}, RunsOn::Main, [this](const commands::Call&) -> Reply {
+                      return main_thread.is_current();
+                    }});
+    dispatcher.add({"pool_where", {}, RunsOn::Pool, [this](const commands::Call&) -> Reply {
+                      return main_thread.is_current();
+                    }});
+    dispatcher.add({"throws", {}, RunsOn::Pool, [](const commands::Call&) -> Reply {
+                      throw std::runtime_error("boom");
+                    }});
+    dispatcher.add({"fails", {}, RunsOn::Main, [](const commands::Call&) -> Reply {
+                      return std::unexpected("End the session before deleting it.");
+                    }});
+  }
+
+  Reply call(const std::string& name, Json args) {
+    std::promise<Reply> reply;
+    std::atomic<int> replies = 0;
+    dispatcher.dispatch("main", name, std::move(args), [&](Reply r) {
+      if (++replies == 1) reply.set_value(std::move(r));
+    });
+    auto result = reply.get_future().get();
+    EXPECT_EQ(replies.load(), 1);
+    return result;
+  }
+
+  test::TempDir dir;
+  commands::EventEmitter events;
+  test::FakeHotkeys hotkeys;
+  AppState state;
+  SerialExecutor main_thread;
+  WorkerPool pool{2};
+  commands::Dispatcher dispatcher;
+  std::atomic<int> handler_runs = 0;
+};
+
+Json typed_args() {
+  return {{"flag", true}, {"count", 3}, {"body", Json::object()}, {"value", Json::array()}, {"question", "q"}};
+}
+
+}  // namespace
+
+TEST_F(Dispatching, RejectsBadArgumentsBeforeTheHandlerRuns) {
+  struct Case { const char* name; std::string command; Json args; std::string error; };
+  auto without = [](const char* key) { auto a = typed_args(); a.erase(key); return a; };
+  auto with = [](const char* key, Json v) { auto a = typed_args(); a[key] = std::move(v); return a; };
+  std::vector<Case> cases = {
+      {"unknown command", "no_such_command", Json::object(), "Unknown command no_such_command."},
+      {"missing key", "get_transcript", Json::object(), "Command get_transcript is missing the argument 'sessionId'."},
+      {"snake_case key", "get_transcript", {{"session_id", "s1"}}, "Command get_transcript is missing the argument 'sessionId'."},
+      {"string expected", "get_transcript", {{"sessionId", 5}}, "Command get_transcript needs 'sessionId' to be a string."},
+      {"bool expected", "typed", with("flag", "yes"), "Command typed needs 'flag' to be true or false."},
+      {"number expected", "typed", with("count", "3"), "Command typed needs 'count' to be a number."},
+      {"object expected", "typed", with("body", Json::array()), "Command typed needs 'body' to be an object."},
+      {"json value missing", "typed", without("value"), "Command typed is missing the argument 'value'."},
+      {"optional string of wrong type", "typed", with("question", 1), "Command typed needs 'question' to be a string or null."},
+      {"arguments not an object", "get_transcript", Json::array(), "Command get_transcript needs its arguments as an object."},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = call(c.command, c.args);
+    ASSERT_FALSE(reply);
+    EXPECT_EQ(reply.error(), c.error);
+  }
+  EXPECT_EQ(handler_runs, 0);
+}
+
+TEST_F(Dispatching, RunsHandlersWithDecodedArgumentsOnTheirThread) {
+  EXPECT_EQ(*call("get_transcript", {{"sessionId", "s1"}, {"extra", 1}}), Json::array({"s1"}));
+  EXPECT_EQ(*call("typed", typed_args()), "asked");
+  auto absent_question = typed_args();
+  absent_question.erase("question");
+  EXPECT_EQ(*call("typed", absent_question), nullptr);
+  EXPECT_EQ(*call("where", nullptr), true);
+  EXPECT_EQ(*call("pool_where", Json::object()), false);
+}
+
+TEST_F(Dispatching, FailuresReachThePageAsOneSentence) {
+  EXPECT_EQ(call("fails", Json::object()).error(), "End the session before deleting it.");
+  EXPECT_EQ(call("throws", Json::object()).error(), "Command throws failed unexpectedly.");
+}
