@@ -1,0 +1,96 @@
+import { test as base } from '@playwright/test';
+import { spawn, type ChildProcess } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+
+const binDir = resolve(import.meta.dirname, '../../../build/bin');
+
+/** A program of ours started for one test, with its ready line parsed. */
+async function startProgram(name: string, args: string[], env: NodeJS.ProcessEnv, readyPrefix: string) {
+  const child = spawn(join(binDir, name), args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let output = '';
+  const ready = await new Promise<string>((resolveReady, reject) => {
+    const timer = setTimeout(() => reject(new Error(`${name} did not start:\n${output}`)), 20_000);
+    child.stdout!.on('data', (chunk: Buffer) => {
+      output += chunk.toString();
+      const line = output.split('\n').find((l) => l.startsWith(readyPrefix));
+      if (line) {
+        clearTimeout(timer);
+        resolveReady(line.slice(readyPrefix.length).trim());
+      }
+    });
+    child.on('exit', (code) => reject(new Error(`${name} exited with ${code}:\n${output}`)));
+  });
+  return { child, ready };
+}
+
+function stop(child: ChildProcess) {
+  if (child.exitCode === null) child.kill('SIGTERM');
+}
+
+export type Host = {
+  /** http://127.0.0.1:{port} */
+  origin: string;
+  token: string;
+  home: string;
+  dataDir: string;
+  /** The page address for a window label. */
+  pageUrl: (window: 'main' | 'copilot') => string;
+  invoke: (cmd: string, args?: Record<string, unknown>) => Promise<{ ok: boolean; value?: unknown; error?: string }>;
+};
+
+export type Standin = { url: string };
+
+type Options = { hostArgs: string[]; useStandin: boolean };
+
+export const test = base.extend<Options & { standin: Standin | null; host: Host }>({
+  hostArgs: [[], { option: true }],
+  useStandin: [false, { option: true }],
+
+  standin: async ({ useStandin }, use) => {
+    if (!useStandin) return use(null);
+    const { child, ready } = await startProgram('orvane-standin', [], process.env, 'ORVANE_STANDIN_READY ');
+    await use({ url: ready });
+    stop(child);
+  },
+
+  host: async ({ hostArgs, standin }, use) => {
+    const home = mkdtempSync(join(tmpdir(), 'orvane-e2e-'));
+    const env = {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, 'data'),
+      XDG_STATE_HOME: join(home, 'state'),
+    };
+    const dataDir = join(home, 'data', 'online.orvanehq.desktop');
+    if (standin) {
+      const { mkdirSync, writeFileSync } = await import('node:fs');
+      mkdirSync(dataDir, { recursive: true });
+      writeFileSync(join(dataDir, 'settings.json'), JSON.stringify({ apiBaseUrl: standin.url }));
+    }
+    const { child, ready } = await startProgram('orvane-browser-host', hostArgs, env, 'ORVANE_BROWSER_HOST_READY ');
+    const url = new URL(ready);
+    const token = url.searchParams.get('token')!;
+    const origin = url.origin;
+    await use({
+      origin,
+      token,
+      home,
+      dataDir,
+      pageUrl: (window) => `${origin}/?token=${token}&window=${window}`,
+      invoke: async (cmd, args = {}) => {
+        const res = await fetch(`${origin}/ipc/invoke`, {
+          method: 'POST',
+          headers: { 'X-Orvane-Token': token, 'Content-Type': 'application/json' },
+          body: JSON.stringify({ window: 'main', cmd, args }),
+        });
+        return res.json();
+      },
+    });
+    stop(child);
+    rmSync(home, { recursive: true, force: true });
+  },
+});
+
+export { expect } from '@playwright/test';
