@@ -1,6 +1,8 @@
 // /dev/ controls: tests prepare replies and read back what the app sent.
 #include <fmt/format.h>
 
+#include <set>
+
 #include "router.h"
 
 namespace orvane::standin {
@@ -62,14 +64,20 @@ void register_dev_routes(Router& router) {
                      {"path", r.path},
                      {"query", r.query},
                      {"headers", headers},
-                     {"body", r.body}});
+                     {"body", r.body},
+                     {"connection", r.connection}});
     }
     reply_json(res, 200, out);
   });
 
   router.control(api::Method::Get, "/dev/connections", [&state](Call&, httplib::Response& res) {
     std::lock_guard lock(state.mutex);
-    reply_json(res, 200, Json{{"connections", state.connections.load()}, {"requests", state.requests.size()}});
+    // "connections": how many distinct connections carried the service calls since reset (the
+    // /dev/ calls of a test don't count); "accepted": every connection accepted since reset.
+    std::set<std::uint64_t> used;
+    for (const auto& r : state.requests) used.insert(r.connection);
+    reply_json(res, 200,
+               Json{{"connections", used.size()}, {"requests", state.requests.size()}, {"accepted", state.connections.load()}});
   });
 
   router.control(api::Method::Post, "/dev/transcripts", [&state](Call& call, httplib::Response& res) {

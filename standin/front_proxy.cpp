@@ -135,6 +135,10 @@ void FrontProxy::relay(int client) {
   setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
   setsockopt(backend, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof(yes));
   const int port = local_port(backend);
+  {
+    std::lock_guard lock(state_.mutex);
+    state_.port_connection[port] = state_.next_connection++;
+  }
 
   RequestHeads heads;
   std::vector<char> buffer(256 * 1024);
@@ -167,6 +171,7 @@ void FrontProxy::relay(int client) {
     std::lock_guard lock(state_.mutex);
     state_.wire_headers.erase(port);
     state_.close_ports.erase(port);
+    state_.port_connection.erase(port);
   }
   ::close(backend);
   ::close(client);

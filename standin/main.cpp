@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
   server.set_keep_alive_max_count(100000);
   server.set_keep_alive_timeout(120);
   server.set_payload_max_length(64u * 1024 * 1024);
+  server.set_tcp_nodelay(true);
 
   Router router(server, state);
   register_dev_routes(router);

@@ -23,9 +23,10 @@ std::string escape_regex(std::string_view path) {
   return std::regex_replace(std::string(path), special, R"(\$&)");
 }
 
-// A body of exactly n bytes that is still one JSON object: {"text":"aaa…"}.
+// A body of exactly n bytes that is still one JSON object with an "error" and a "text", so a
+// client that read it whole would show it.
 std::string sized_body(std::size_t n) {
-  constexpr std::string_view kOpen = R"({"text":")";
+  constexpr std::string_view kOpen = R"({"error":"This body is too long.","text":")";
   constexpr std::string_view kClose = R"("})";
   if (n < kOpen.size() + kClose.size()) return std::string(n, ' ');
   std::string body(kOpen);
@@ -62,6 +63,8 @@ bool Router::intercept(const httplib::Request& req, httplib::Response& res) {
     } else {
       for (const auto& [name, value] : req.headers) logged.headers.emplace_back(name, value);
     }
+    auto conn = state_.port_connection.find(req.remote_port);
+    if (conn != state_.port_connection.end()) logged.connection = conn->second;
     state_.requests.push_back(std::move(logged));
   }
 

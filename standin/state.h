@@ -24,6 +24,7 @@ struct LoggedRequest {
   std::string query;
   HeaderList headers;  // in the order they came on the wire
   std::string body;
+  std::uint64_t connection = 0;  // which accepted connection carried it
 };
 
 // A reply (or delay, or dropped connection) prepared by a test for the next matching requests.
@@ -81,6 +82,8 @@ class State {
   // Wire-level facts from the front proxy, keyed by the proxy's port on its back-end connection.
   std::map<int, std::deque<HeaderList>> wire_headers;
   std::set<int> close_ports;
+  std::map<int, std::uint64_t> port_connection;
+  std::uint64_t next_connection = 1;  // never reset, so ids stay unique
 
   std::atomic<std::uint64_t> connections{0};
   int public_port = 0;
