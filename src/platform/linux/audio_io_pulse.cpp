@@ -334,7 +334,9 @@ class PulseInputStream final : public InputStream {
     Connection::signal(self->connection_->loop());
     auto state = pa_stream_get_state(stream);
     if (self->ready_ && !PA_STREAM_IS_GOOD(state)) {
-      self->report(state == PA_STREAM_FAILED ? self->connection_->last_error() : "the audio device was removed");
+      // The server kills a stream whose device goes away (it may not move elsewhere).
+      const bool killed = state == PA_STREAM_TERMINATED || pa_context_errno(self->connection_->context()) == PA_ERR_KILLED;
+      self->report(killed ? "The audio device was disconnected." : self->connection_->last_error());
     }
   }
 
