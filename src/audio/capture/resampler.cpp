@@ -18,19 +18,23 @@ void Resampler::process(std::span<const float> in, std::vector<float>& out) {
     out.insert(out.end(), in.begin(), in.end());
     return;
   }
-  // Reserve the upper bound so the loop below never reallocates.
-  out.reserve(out.size() + static_cast<std::size_t>(static_cast<double>(in.size()) / ratio_) + 2);
+  // Writes into room for the most outputs this chunk can give, then trims: no per-sample checks.
+  const std::size_t first = out.size();
+  out.resize(first + static_cast<std::size_t>(static_cast<double>(in.size()) / ratio_) + 2);
+  float* dst = out.data() + first;
   double y = y_, p = p_, t = t_;
-  const double alpha = alpha_, ratio = ratio_;
+  // y + (x - y) * alpha, arranged so only one multiply-add depends on the previous sample.
+  const double alpha = alpha_, keep = 1.0 - alpha_, ratio = ratio_;
   for (float x : in) {
-    y += (x - y) * alpha;
+    y = y * keep + alpha * x;
     while (t < 1.0) {
-      out.push_back(static_cast<float>(p + t * (y - p)));
+      *dst++ = static_cast<float>(p + t * (y - p));
       t += ratio;
     }
     t -= 1.0;
     p = y;
   }
+  out.resize(static_cast<std::size_t>(dst - out.data()));
   y_ = y;
   p_ = p;
   t_ = t;
