@@ -17,6 +17,12 @@ namespace orvane::platform {
 class HotkeyFacility;
 class WindowShell;
 }  // namespace orvane::platform
+namespace orvane::app {
+class ScreenShield;
+}
+namespace orvane {
+class MainThread;
+}
 
 namespace orvane {
 
@@ -27,7 +33,9 @@ struct AppState {
 
   commands::EventEmitter& events;
   platform::HotkeyFacility& hotkeys;
+  MainThread* main_thread = nullptr;         // the thread that owns the windows
   platform::WindowShell* windows = nullptr;  // set once the host has created its windows
+  app::ScreenShield* shield = nullptr;       // process-wide, set by the host with its windows
 };
 
 }  // namespace orvane

@@ -30,7 +30,7 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
 
   std::unique_ptr<Backend> backend(new Backend());
   backend->state_.reset(new AppState{*folders, std::move(settings), std::move(*database), backend->events_,
-                                     facilities.hotkeys});
+                                     facilities.hotkeys, &facilities.main_thread});
   backend->dispatcher_ = std::make_unique<commands::Dispatcher>(*backend->state_, facilities.main_thread, backend->pool_);
   register_all_commands(*backend->dispatcher_);
   return backend;

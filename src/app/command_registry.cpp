@@ -1,11 +1,13 @@
 // Every module's commands, registered in one place so the full command table is easy to find.
 #include "app/backend.h"
+#include "app/window_commands.h"
 #include "settings/settings_commands.h"
 
 namespace orvane::app {
 
 void register_all_commands(commands::Dispatcher& dispatcher) {
   settings::register_settings_commands(dispatcher);
+  register_window_commands(dispatcher);
 }
 
 }  // namespace orvane::app

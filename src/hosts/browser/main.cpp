@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "app/backend.h"
+#include "app/screen_shield.h"
+#include "app/window_commands.h"
 #include "core/ids.h"
 #include "core/logging.h"
 #include "hosts/browser/browser_server.h"
@@ -38,9 +40,19 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  auto& state = (*backend)->state();
+  app::AppShortcutTarget shortcut_target(state);
+  hotkeys.set_handler([&shortcut_target](const shortcuts::KeyCombination& pressed, std::string_view press) {
+    shortcuts::on_shortcut(shortcut_target, pressed, press);
+  });
+
   browser_host::LogicalWindows windows;
-  (*backend)->state().windows = &windows;
-  (void)windows.apply_copilot_preferences((*backend)->state().settings.snapshot().copilot);
+  auto affinity = platform::make_capture_affinity();
+  app::ScreenShield shield(*affinity);
+  state.windows = &windows;
+  state.shield = &shield;
+  app::apply_copilot_preferences(state);
+  app::apply_startup_shield(state);
   (*backend)->register_startup_shortcuts();
 
   auto token = random_hex_token();
@@ -51,6 +63,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  windows.on_exit_request([&server](int) { server.stop(); });
   std::thread signal_waiter([&server, signals] {
     int received = 0;
     sigwait(&signals, &received);

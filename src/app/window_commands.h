@@ -1,0 +1,49 @@
+#pragma once
+// The window operations of both hosts: show, hide, toggle and close the main and copilot windows,
+// the copilot preferences, the screen shield and the window-close events. Everything here runs on
+// the main thread (the thread of AppState::main_thread) unless it says otherwise.
+#include <string_view>
+
+#include "app/app_state.h"
+#include "commands/dispatcher.h"
+#include "core/error.h"
+#include "shortcuts/on_shortcut.h"
+
+namespace orvane::app {
+
+Status show_main(AppState& state);
+Status hide_main(AppState& state);
+// True when the main window was shown.
+Result<bool> toggle_main(AppState& state);
+Status show_copilot(AppState& state);
+Status toggle_copilot(AppState& state);
+// Ends the live session and asks the window loop to exit with code 0.
+void close_main(AppState& state);
+// The new switch.
+bool toggle_screen_shield(AppState& state);
+void apply_copilot_preferences(AppState& state);
+
+// Start-up: shield on for "main" then "copilot"; a partial or unavailable outcome is announced
+// after 500 ms (pages are listening by then).
+void apply_startup_shield(AppState& state);
+
+// A close request from the window manager. The host never closes the window itself: main ends the
+// process, copilot is only hidden.
+void on_close_requested(AppState& state, std::string_view label);
+
+void register_window_commands(commands::Dispatcher& dispatcher);
+
+// The shortcut handler's view of the application (window toggles on the main thread).
+class AppShortcutTarget final : public shortcuts::ShortcutTarget {
+ public:
+  explicit AppShortcutTarget(AppState& state) : state_(state) {}
+  settings::Settings settings() const override;
+  void on_main_thread(std::function<void()> task) override;
+  Status toggle_copilot() override;
+  Status toggle_main() override;
+
+ private:
+  AppState& state_;
+};
+
+}  // namespace orvane::app

@@ -1,0 +1,77 @@
+#include "shortcuts/on_shortcut.h"
+
+#include <fmt/format.h>
+
+#include <array>
+
+#include "core/logging.h"
+
+namespace orvane::shortcuts {
+namespace {
+
+constexpr std::array kMatchOrder{Action::ToggleCopilot,    Action::ToggleMain,         Action::AnswerNow,
+                                 Action::AnalyzeScreen,    Action::ToggleAutoAnswer,   Action::ToggleClickThrough,
+                                 Action::PauseResume,      Action::EndSession};
+
+const std::string& combination_of(const settings::ShortcutSettings& s, Action action) {
+  switch (action) {
+    case Action::ToggleCopilot: return s.toggleCopilot;
+    case Action::ToggleMain: return s.toggleMain;
+    case Action::AnswerNow: return s.answerNow;
+    case Action::AnalyzeScreen: return s.analyzeScreen;
+    case Action::ToggleAutoAnswer: return s.toggleAutoAnswer;
+    case Action::ToggleClickThrough: return s.toggleClickThrough;
+    case Action::PauseResume: return s.pauseResume;
+    case Action::EndSession: return s.endSession;
+  }
+  return s.toggleCopilot;
+}
+
+}  // namespace
+
+std::string_view action_key(Action action) {
+  switch (action) {
+    case Action::ToggleCopilot: return "toggleCopilot";
+    case Action::ToggleMain: return "toggleMain";
+    case Action::AnswerNow: return "answerNow";
+    case Action::AnalyzeScreen: return "analyzeScreen";
+    case Action::ToggleAutoAnswer: return "toggleAutoAnswer";
+    case Action::ToggleClickThrough: return "toggleClickThrough";
+    case Action::PauseResume: return "pauseResume";
+    case Action::EndSession: return "endSession";
+  }
+  return "";
+}
+
+std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts, const KeyCombination& pressed) {
+  for (Action action : kMatchOrder) {
+    auto parsed = parse_key_combination(combination_of(shortcuts, action));
+    if (parsed && *parsed == pressed) return action;
+  }
+  return std::nullopt;
+}
+
+void on_shortcut(ShortcutTarget& target, const KeyCombination& pressed, std::string_view state) {
+  if (state != "pressed") return;
+  auto action = match_action(target.settings().shortcuts, pressed);
+  if (!action) return;
+
+  std::string shortcut = pressed.describe();
+  switch (*action) {
+    case Action::ToggleCopilot:
+    case Action::ToggleMain:
+      target.on_main_thread([&target, action = *action, shortcut] {
+        Status done = action == Action::ToggleCopilot ? target.toggle_copilot() : target.toggle_main();
+        if (!done)
+          log::info(log::kShortcuts, fmt::format("Shortcut {} ignored: {}", shortcut, done.error().message()));
+      });
+      return;
+    default:
+      // FIXME: the session, answer and settings actions arrive with the live session controller.
+      log::info(log::kShortcuts,
+                fmt::format("Shortcut {} ignored: {} is not available yet", shortcut, action_key(*action)));
+      return;
+  }
+}
+
+}  // namespace orvane::shortcuts

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "app/screen_shield.h"
+#include "app/window_commands.h"
+#include "commands/events.h"
+#include "support/fake_hotkeys.h"
+#include "support/temp_dir.h"
+#include "unit/app/fake_windows.h"
+
+using namespace orvane;
+
+namespace {
+
+class WindowCommands : public ::testing::Test {
+ protected:
+  WindowCommands()
+      : state{{}, settings::SettingsStore::load(dir / "settings.json"), nullptr, events, hotkeys, &main_thread,
+              &windows, &shield},
+        dispatcher(state, main_thread, pool) {
+    app::register_window_commands(dispatcher);
+    events.add_listener([this](const std::string& name, const Json& payload) {
+      std::lock_guard lock(mutex);
+      emitted.emplace_back(name, payload);
+    });
+  }
+
+  commands::Reply call(const std::string& name) {
+    std::promise<commands::Reply> reply;
+    dispatcher.dispatch("main", name, Json::object(), [&](commands::Reply r) { reply.set_value(std::move(r)); });
+    return reply.get_future().get();
+  }
+
+  std::vector<std::pair<std::string, Json>> events_named(const std::string& name) {
+    std::lock_guard lock(mutex);
+    std::vector<std::pair<std::string, Json>> out;
+    for (auto& e : emitted)
+      if (e.first == name) out.push_back(e);
+    return out;
+  }
+
+  test::FakeWindow& main() { return windows.windows["main"]; }
+  test::FakeWindow& copilot() { return windows.windows["copilot"]; }
+
+  test::TempDir dir;
+  commands::EventEmitter events;
+  test::FakeHotkeys hotkeys;
+  test::FakeWindows windows;
+  test::FakeAffinity affinity;
+  app::ScreenShield shield{affinity};
+  SerialExecutor main_thread;
+  WorkerPool pool{2};
+  AppState state;
+  commands::Dispatcher dispatcher;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, Json>> emitted;
+};
+
+TEST_F(WindowCommands, ToggleMainHidesAVisibleWindowAndRestoresAMinimisedOne) {
+  EXPECT_EQ(*call("toggle_main"), false);
+  EXPECT_FALSE(main().visible);
+
+  main() = {.visible = true, .minimized = true};
+  EXPECT_EQ(*call("toggle_main"), true);
+  EXPECT_TRUE(main().visible);
+  EXPECT_FALSE(main().minimized);
+  EXPECT_TRUE(main().focused);
+
+  auto visibility = events_named("main-visibility-changed");
+  ASSERT_EQ(visibility.size(), 2u);
+  EXPECT_EQ(visibility[0].second, false);
+  EXPECT_EQ(visibility[1].second, true);
+}
+
+TEST_F(WindowCommands, ToggleCopilotHidesEverythingThenBringsBackTheMainWindow) {
+  copilot().visible = true;
+  ASSERT_TRUE(call("toggle_copilot"));
+  EXPECT_FALSE(main().visible);
+  EXPECT_FALSE(copilot().visible);
+  EXPECT_TRUE(main().skip_taskbar);
+  EXPECT_TRUE(copilot().skip_taskbar);
+
+  ASSERT_TRUE(call("toggle_copilot"));  // no live session: the main window comes back
+  EXPECT_TRUE(main().visible);
+  EXPECT_FALSE(main().skip_taskbar);
+  EXPECT_FALSE(copilot().visible);
+}
+
+TEST_F(WindowCommands, ClosingTheCopilotHidesItAndKeepsAWindowOnScreen) {
+  main().visible = false;
+  copilot().visible = true;
+  app::on_close_requested(state, "copilot");
+  EXPECT_FALSE(copilot().visible);
+  EXPECT_TRUE(main().visible);
+  EXPECT_FALSE(windows.exit_code);
+
+  copilot().visible = true;
+  ASSERT_TRUE(call("close_copilot"));  // the pool command reaches the windows through the main thread
+  EXPECT_FALSE(copilot().visible);
+
+  app::on_close_requested(state, "main");
+  EXPECT_EQ(windows.exit_code, 0);
+}
+
+TEST_F(WindowCommands, ToggleScreenShieldSwitchesOffWithItsNotice) {
+  affinity.build = 19045;
+  app::apply_startup_shield(state);
+  EXPECT_EQ((*call("get_screen_shield_status"))["state"], "protected");
+
+  EXPECT_EQ(*call("toggle_screen_shield"), false);
+  EXPECT_EQ(*call("get_screen_shield"), false);
+  EXPECT_EQ(affinity.requested["main"], 0x0u);
+  EXPECT_EQ(affinity.requested["copilot"], 0x0u);
+  auto notices = events_named("app-notice");
+  ASSERT_EQ(notices.size(), 1u);  // a fully applied shield announces nothing at start-up
+  EXPECT_EQ(notices[0].second,
+            "Screen Shield off: Screen Shield is off: Orvane is visible in screen shares and recordings.");
+
+  EXPECT_EQ(*call("toggle_screen_shield"), true);
+  EXPECT_EQ(affinity.requested["main"], 0x11u);
+}
+
+TEST_F(WindowCommands, AMissingWindowFailsWithTheShellSentence) {
+  windows.windows.erase("copilot");
+  EXPECT_EQ(call("show_copilot").error(), "Window 'copilot' was not found");
+  EXPECT_EQ(call("toggle_copilot").error(), "Window 'copilot' was not found");
+  EXPECT_EQ(*call("toggle_screen_shield"), false);  // the missing window is skipped
+}
+
+TEST_F(WindowCommands, ToggleMaximizeAndSystemInfo) {
+  EXPECT_EQ(*call("toggle_maximize_main"), true);
+  EXPECT_EQ(*call("is_main_maximized"), true);
+  EXPECT_EQ(*call("toggle_maximize_main"), false);
+
+  auto info = call("get_system_info");
+  ASSERT_TRUE(info) << info.error();
+  EXPECT_EQ((*info)["appVersion"], "0.4.3");
+  EXPECT_GT((*info)["logicalCores"].get<int>(), 0);
+  EXPECT_GT((*info)["totalMemoryMb"].get<std::int64_t>(), (*info)["availableMemoryMb"].get<std::int64_t>() / 2);
+  EXPECT_FALSE((*info)["os"].get<std::string>().empty());
+}
+
+}  // namespace
