@@ -1,0 +1,275 @@
+#include "prep/account.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "api/api_client.h"
+#include "api/endpoints.h"
+#include "core/logging.h"
+#include "platform/computer_name.h"
+
+namespace orvane::prep {
+namespace {
+
+namespace ep = api::endpoints;
+
+std::uint64_t unsigned_member(const Json& j, const char* name) {
+  const Json& v = j.at(name);
+  if (!v.is_number_unsigned()) throw std::runtime_error(fmt::format("'{}' must be an unsigned integer", name));
+  return v.get<std::uint64_t>();
+}
+
+struct LinkStart {
+  std::string device_code;
+  std::string user_code;
+  std::string verification_url;
+  std::uint64_t interval = 0;
+  std::uint64_t expires_in = 0;
+};
+void from_json(const Json& j, LinkStart& out) {
+  j.at("deviceCode").get_to(out.device_code);
+  j.at("userCode").get_to(out.user_code);
+  j.at("verificationUrl").get_to(out.verification_url);
+  out.interval = unsigned_member(j, "interval");
+  out.expires_in = unsigned_member(j, "expiresIn");
+}
+
+struct Poll {
+  std::string status;
+  std::optional<std::string> token;
+};
+void from_json(const Json& j, Poll& out) {
+  j.at("status").get_to(out.status);
+  auto it = j.find("token");
+  if (it != j.end() && !it->is_null()) out.token = it->get<std::string>();
+}
+
+struct PasswordAuth {
+  std::string token;
+};
+void from_json(const Json& j, PasswordAuth& out) { j.at("token").get_to(out.token); }
+
+void send(const AccountEvent& emit, std::string_view status) {
+  if (!emit) return;
+  try {
+    emit(status);
+  } catch (...) {
+    // A window that can't be told is no reason to fail the operation.
+  }
+}
+
+// Far beyond any real link lifetime; keeps the deadline arithmetic from overflowing.
+constexpr std::uint64_t kLongestLinkSeconds = 7 * 24 * 3600;
+
+}  // namespace
+
+std::string device_name() {
+  auto name = platform::computer_name();
+  return fmt::format("Orvane on {}", name ? *name : std::string("this PC"));
+}
+
+Result<std::optional<std::string>> saved_token(platform::CredentialStore& store) { return store.read(); }
+
+Status save_token(platform::CredentialStore& store, std::string_view token) { return store.save(token); }
+
+Status forget_token(platform::CredentialStore& store) { return store.remove(); }
+
+Result<std::string> require_token(platform::CredentialStore& store) {
+  auto token = store.read();
+  if (!token) return std::unexpected(token.error());
+  if (!*token) return fail(std::string(kNoSignInMessage));
+  return std::move(**token);
+}
+
+std::string handle_unauthorized(platform::CredentialStore& store, const AccountEvent& emit, const api::ApiError& error) {
+  if (error.is_unauthorized()) {
+    (void)store.remove();
+    send(emit, kSignedOut);
+  }
+  return error.message();
+}
+
+bool is_safe_sign_in_link(std::string_view url) {
+  if (url.starts_with("https://")) return true;
+  // "http://localhost" must be the whole host: "http://localhost.example.com" is another machine.
+  constexpr std::string_view kLocal = "http://localhost";
+  if (!url.starts_with(kLocal)) return false;
+  return url.size() == kLocal.size() || std::string_view(":/?#").find(url[kLocal.size()]) != std::string_view::npos;
+}
+
+void LinkFlow::cancel() {
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+  }
+  wake_.notify_all();
+}
+
+bool LinkFlow::cancelled() const {
+  std::lock_guard lock(mutex_);
+  return cancelled_;
+}
+
+bool LinkFlow::wait_cancelled(std::chrono::milliseconds duration) {
+  std::unique_lock lock(mutex_);
+  return wake_.wait_for(lock, duration, [this] { return cancelled_; });
+}
+
+void LinkSlot::replace(std::shared_ptr<LinkFlow> flow) {
+  std::shared_ptr<LinkFlow> previous;
+  {
+    std::lock_guard lock(mutex_);
+    previous = std::exchange(flow_, std::move(flow));
+  }
+  if (previous) previous->cancel();
+}
+
+void LinkSlot::cancel() {
+  std::shared_ptr<LinkFlow> flow;
+  {
+    std::lock_guard lock(mutex_);
+    flow = std::move(flow_);
+  }
+  if (flow) flow->cancel();
+}
+
+std::shared_ptr<Account> Account::create(AccountDeps deps) {
+  return std::shared_ptr<Account>(new Account(std::move(deps)));
+}
+
+std::string Account::handle_unauthorized(const api::ApiError& error) const {
+  return prep::handle_unauthorized(*deps_.credentials, deps_.emit, error);
+}
+
+std::chrono::seconds Account::poll_wait(std::uint64_t interval_seconds) {
+  return std::chrono::seconds(std::clamp<std::uint64_t>(interval_seconds, 2, 10));
+}
+
+Result<Json> Account::status() const {
+  auto token = saved_token(*deps_.credentials);
+  if (!token) return std::unexpected(token.error());
+  if (!*token) return Json{{"signedIn", false}};
+
+  api::ApiClient client(deps_.base_url());
+  auto me = client.get<api::JsonObject>(ep::kMe.path, **token);
+  if (me) {
+    Json result = std::move(me->value);
+    result["signedIn"] = true;
+    return result;
+  }
+  if (me.error().is_unauthorized()) {
+    // The service no longer knows this sign-in: forget it quietly, the page shows signed out.
+    if (auto removed = forget_token(*deps_.credentials); !removed) return std::unexpected(removed.error());
+    return Json{{"signedIn", false}};
+  }
+  return fail(me.error().message());
+}
+
+Status Account::sign_in_with(std::string_view path, const OrderedJson& body) const {
+  api::ApiClient client(deps_.base_url());
+  auto reply = client.post_anonymous<PasswordAuth>(path, body);
+  if (!reply) return fail(reply.error().message());
+  if (auto saved = save_token(*deps_.credentials, reply->token); !saved) return saved;
+  send(deps_.emit, kSignedIn);
+  log::info(log::kPrep, "Signed in with email");
+  return {};
+}
+
+Status Account::login(const std::string& email, const std::string& password) const {
+  OrderedJson body;
+  body["email"] = email;
+  body["password"] = password;
+  body["deviceName"] = deps_.device_name();
+  return sign_in_with(ep::kAuthLogin.path, body);
+}
+
+Status Account::register_account(const std::string& name, const std::string& email, const std::string& password,
+                                 bool accept_terms) const {
+  OrderedJson body;
+  body["name"] = name;
+  body["email"] = email;
+  body["password"] = password;
+  body["deviceName"] = deps_.device_name();
+  body["acceptTerms"] = accept_terms;
+  return sign_in_with(ep::kAuthRegister.path, body);
+}
+
+Status Account::sign_out() const {
+  auto token = saved_token(*deps_.credentials);
+  if (!token) return std::unexpected(token.error());
+  if (*token) {
+    api::ApiClient client(deps_.base_url());
+    auto reply = client.post(ep::kAuthLogout.path, **token, Json::object());
+    if (!reply) log::warn(log::kPrep, fmt::format("Server sign-out failed: {}", reply.error().message()));
+  }
+  if (auto removed = forget_token(*deps_.credentials); !removed) return removed;
+  send(deps_.emit, kSignedOut);
+  return {};
+}
+
+Result<Json> Account::start_link() {
+  api::ApiClient client(deps_.base_url());
+  OrderedJson body;
+  body["deviceName"] = deps_.device_name();
+  auto start = client.post_anonymous<LinkStart>(ep::kAuthStart.path, body);
+  if (!start) return fail(start.error().message());
+  if (!is_safe_sign_in_link(start->verification_url)) return fail(std::string(kUnsafeLinkMessage));
+
+  auto flow = std::make_shared<LinkFlow>();
+  link_slot_.replace(flow);
+
+  if (deps_.opener) {
+    if (auto opened = deps_.opener->open_uri(start->verification_url); !opened)
+      log::warn(log::kPrep, fmt::format("Could not open the browser: {}", opened.error()));
+  }
+
+  std::thread(&Account::poll_link, shared_from_this(), flow, start->device_code, start->interval, start->expires_in)
+      .detach();
+
+  return Json{{"userCode", start->user_code},
+              {"verificationUrl", start->verification_url},
+              {"expiresIn", start->expires_in}};
+}
+
+void Account::cancel_link() { link_slot_.cancel(); }
+
+void Account::poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code, std::uint64_t interval,
+                        std::uint64_t expires_in) const {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(std::min(expires_in, kLongestLinkSeconds));
+  const auto wait = poll_wait(interval);
+  OrderedJson body;
+  body["deviceCode"] = device_code;
+
+  while (Clock::now() < deadline) {
+    if (flow->wait_cancelled(wait)) return;
+    api::ApiClient client(deps_.base_url());
+    auto reply = client.post_anonymous<Poll>(ep::kAuthPoll.path, body);
+    if (reply) {
+      if (reply->status == "approved" && reply->token && !reply->token->empty()) {
+        if (auto saved = save_token(*deps_.credentials, *reply->token); !saved) {
+          log::error(log::kPrep, saved.error().message());
+          send(deps_.emit, kLinkFailed);
+        } else {
+          send(deps_.emit, kSignedIn);
+        }
+        return;
+      }
+      if (reply->status == "denied") {
+        send(deps_.emit, kLinkDenied);
+        return;
+      }
+      continue;  // "pending", or approved without a token yet
+    }
+    if (reply.error().kind() == api::ApiError::Kind::Status && reply.error().status_code() == 410) {
+      send(deps_.emit, kLinkExpired);
+      return;
+    }
+    log::warn(log::kPrep, fmt::format("Sign-in poll failed: {}", reply.error().message()));
+  }
+  send(deps_.emit, kLinkExpired);
+}
+
+}  // namespace orvane::prep
