@@ -1,6 +1,7 @@
 // Every module's commands, registered in one place so the full command table is easy to find.
 #include "app/backend.h"
 #include "app/window_commands.h"
+#include "audio/capture/capture_commands.h"
 #include "settings/settings_commands.h"
 
 namespace orvane::app {
@@ -8,6 +9,7 @@ namespace orvane::app {
 void register_all_commands(commands::Dispatcher& dispatcher) {
   settings::register_settings_commands(dispatcher);
   register_window_commands(dispatcher);
+  audio::register_audio_capture_commands(dispatcher);
 }
 
 }  // namespace orvane::app
