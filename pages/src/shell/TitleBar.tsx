@@ -5,7 +5,7 @@ import { useAppStoreApi } from "../stores/appStore";
 
 export function TitleBar() {
   const store = useAppStoreApi();
-  const [shield, setShield] = useState<boolean | null>(null);
+  const [shield, setShield] = useState(false);
   const [maximized, setMaximized] = useState(false);
   const showError = (error: unknown) => store.setState({ error: (error as Error).message });
 
@@ -38,7 +38,6 @@ export function TitleBar() {
             ? "Screen Shield ON (Protected from screen capture)"
             : "Screen Shield OFF (Visible in screen share)"
         }
-        disabled={shield === null}
         onClick={toggleShield}
       >
         <ShieldIcon />

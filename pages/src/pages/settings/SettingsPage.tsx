@@ -13,6 +13,33 @@ import {
   themeOptions,
 } from "./fields";
 
+interface SliderRowProps {
+  id: string;
+  label: string;
+  hint?: string;
+  /** min, max, step */
+  range: [number, number, number];
+  value: number;
+  onChange(value: number): void;
+}
+
+function SliderRow({ id, label, hint, range: [min, max, step], value, onChange }: SliderRowProps) {
+  return (
+    <Row id={id} label={label} hint={hint}>
+      <input
+        id={id}
+        type="range"
+        min={min}
+        max={max}
+        step={step}
+        value={value}
+        onChange={(e) => onChange(Number(e.target.value))}
+      />
+      <span className="slider-value">{percent(value)}</span>
+    </Row>
+  );
+}
+
 export default function SettingsPage() {
   const stored = useAppStore((s) => s.settings);
   const saveSettings = useAppStore((s) => s.saveSettings);
@@ -109,30 +136,21 @@ export default function SettingsPage() {
 
       <section className="settings-section" aria-labelledby="overlay-heading">
         <h2 id="overlay-heading">Copilot overlay</h2>
-        <Row id="opacity" label="Opacity" hint="How see-through the copilot panel is.">
-          <input
-            id="opacity"
-            type="range"
-            min={0.3}
-            max={1}
-            step={0.02}
-            value={s.copilot.opacity}
-            onChange={(e) => setCopilot({ opacity: Number(e.target.value) })}
-          />
-          <span className="slider-value">{percent(s.copilot.opacity)}</span>
-        </Row>
-        <Row id="font-scale" label="Text size">
-          <input
-            id="font-scale"
-            type="range"
-            min={0.8}
-            max={1.5}
-            step={0.05}
-            value={s.copilot.fontScale}
-            onChange={(e) => setCopilot({ fontScale: Number(e.target.value) })}
-          />
-          <span className="slider-value">{percent(s.copilot.fontScale)}</span>
-        </Row>
+        <SliderRow
+          id="opacity"
+          label="Opacity"
+          hint="How see-through the copilot panel is."
+          range={[0.3, 1, 0.02]}
+          value={s.copilot.opacity}
+          onChange={(opacity) => setCopilot({ opacity })}
+        />
+        <SliderRow
+          id="font-scale"
+          label="Text size"
+          range={[0.8, 1.5, 0.05]}
+          value={s.copilot.fontScale}
+          onChange={(fontScale) => setCopilot({ fontScale })}
+        />
         {COPILOT_CHECKS.map((c) => (
           <CheckRow
             key={c.key}
