@@ -1,0 +1,123 @@
+// orvane: the desktop app. Takes no arguments.
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "app/backend.h"
+#include "app/screen_shield.h"
+#include "app/window_commands.h"
+#include "core/app_identity.h"
+#include "core/logging.h"
+#include "hosts/desktop/gtk_main_thread.h"
+#include "hosts/desktop/single_instance.h"
+#include "hosts/desktop/stray_processes.h"
+#include "hosts/desktop/web_windows.h"
+#include "platform/capture_affinity.h"
+#include "platform/folders.h"
+#include "platform/linux/hotkeys_x11.h"
+
+using namespace orvane;
+
+namespace {
+
+// Shows "Orvane can't start" and ends the process with code 1. The caller has logged the failure.
+[[noreturn]] void report_startup_failure(const std::string& message) {
+  std::string text = fmt::format("{}\n\nIf this keeps happening, install the latest version from {}.", message,
+                                 app::kDownloadPageUrl);
+  GtkWidget* dialog =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
+  gtk_window_set_title(GTK_WINDOW(dialog), "Orvane can't start");
+  gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER);
+  gtk_dialog_run(GTK_DIALOG(dialog));
+  gtk_widget_destroy(dialog);
+  std::exit(1);
+}
+
+[[noreturn]] void stop_building(const std::string& error) {
+  std::fprintf(stderr, "error while building Orvane: %s\n", error.c_str());
+  std::exit(1);
+}
+
+}  // namespace
+
+int main() {
+  auto started = std::chrono::steady_clock::now();
+  desktop::init_x_threads();
+
+  auto folders = platform::resolve_app_folders();
+  if (!folders) stop_building(folders.error().message());
+  if (desktop::claim_single_instance(folders->data) == desktop::InstanceRole::Second) {
+    desktop::raise_window_titled(std::string(app::kName).c_str());
+    return 0;
+  }
+
+  // Leftovers of an earlier run would hold the database or our shortcuts.
+  if (desktop::end_stray_processes(folders->data) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(120));
+
+  if (!gtk_init_check(nullptr, nullptr)) stop_building("no graphical display is available");
+  g_set_prgname("orvane");
+  g_set_application_name(std::string(app::kName).c_str());
+
+  desktop::GtkMainThread main_thread;
+  auto hotkeys = platform::make_x11_hotkeys();
+
+  // Logger, settings, database, AppState, dispatcher.
+  auto started_backend = app::Backend::start({main_thread, *hotkeys});
+  if (!started_backend) {
+    if (started_backend.error().kind == app::Backend::FailureKind::Database)
+      report_startup_failure(started_backend.error().message);
+    stop_building(started_backend.error().message);
+  }
+  // Kept for the life of the process: detached notice threads may still reach it at exit.
+  app::Backend& backend = *started_backend->release();
+  AppState& state = backend.state();
+
+  desktop::WebWindowCallbacks callbacks{
+      .invoke =
+          [&backend](std::string label, std::string cmd, Json args, std::function<void(commands::Reply)> reply) {
+            backend.dispatcher().dispatch(std::move(label), cmd, std::move(args), std::move(reply));
+          },
+      .close_requested = [&state](std::string_view label) { app::on_close_requested(state, label); },
+      .started = started,
+  };
+  auto created = desktop::WebWindows::create(main_thread, std::move(callbacks));
+  if (!created) stop_building(created.error().message());
+  desktop::WebWindows& windows = *created->release();
+  backend.events().add_listener(
+      [&windows](const std::string& name, const Json& payload) { windows.post_event(name, payload); });
+
+  auto affinity = platform::make_capture_affinity();
+  app::ScreenShield shield(*affinity);
+  state.windows = &windows;
+  state.shield = &shield;
+  app::apply_copilot_preferences(state);
+  app::apply_startup_shield(state);
+
+  app::AppShortcutTarget shortcut_target(state);
+  hotkeys->set_handler([&shortcut_target](const shortcuts::KeyCombination& pressed, std::string_view press) {
+    shortcuts::on_shortcut(shortcut_target, pressed, press);
+  });
+  backend.register_startup_shortcuts();
+
+  // The session manager or a terminal ends the app like a normal exit.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    g_unix_signal_add(
+        signal,
+        [](gpointer data) -> gboolean {
+          static_cast<desktop::WebWindows*>(data)->request_exit(0);
+          return G_SOURCE_REMOVE;
+        },
+        &windows);
+
+  log::info(log::kApp, fmt::format("Orvane {} started", app::kVersion));
+  gtk_main();
+
+  // FIXME: end the live session once more here (and log "Ended active session on exit") once
+  // sessions exist.
+  (void)hotkeys->unregister_all();
+  return windows.exit_code();
+}

@@ -1,0 +1,392 @@
+#include "hosts/desktop/web_windows.h"
+
+#include <fmt/format.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "core/app_identity.h"
+#include "core/logging.h"
+#include "hosts/assets/assets.h"
+
+namespace orvane::desktop {
+
+struct WebWindows::Window {
+  WebWindows* owner = nullptr;
+  std::string label;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool answered_once = false;
+};
+
+namespace {
+
+constexpr const char* kScheme = "orvane";
+
+struct Definition {
+  const char* label;
+  const char* title;
+  int width, height, min_width, min_height;
+  bool centred, visible, decorated, transparent, always_on_top;
+};
+
+constexpr Definition kMain{"main", "Orvane", 1180, 760, 900, 600, true, true, true, false, false};
+constexpr Definition kCopilot{"copilot", "Orvane Copilot", 420, 640, 340, 420, false, false, false, true, true};
+
+bool from_our_pages(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri && std::string_view(uri).starts_with(kPageOrigin);
+}
+
+// A reply waiting for its command; owned by the reply function until it is sent on the main thread.
+struct PendingReply {
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+  ~PendingReply() {
+    g_object_unref(context);
+    webkit_script_message_reply_unref(reply);
+  }
+};
+
+void send_reply(PendingReply* pending, const commands::Reply& reply) {
+  Json envelope = reply ? Json{{"ok", true}, {"value", *reply}} : Json{{"ok", false}, {"error", reply.error()}};
+  std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+  JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
+  webkit_script_message_reply_return_value(pending->reply, value);
+  g_object_unref(value);
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer) {
+  std::string_view uri = webkit_uri_scheme_request_get_uri(request);
+  std::string_view path = webkit_uri_scheme_request_get_path(request);
+  while (path.starts_with('/')) path.remove_prefix(1);
+  if (path.empty()) path = "index.html";
+  const assets::Asset* asset = uri.starts_with(kPageOrigin) ? assets::find(path) : nullptr;
+  if (!asset) {
+    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "Not found: %s", std::string(uri).c_str());
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  // The table is static: the stream reads it in place.
+  GInputStream* stream = g_memory_input_stream_new_from_data(asset->body.data(), static_cast<gssize>(asset->body.size()), nullptr);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset->body.size()));
+  std::string mime(asset->mime);
+  if (mime.starts_with("text/") || mime == "application/json" || mime == "image/svg+xml") mime += "; charset=utf-8";
+  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy().c_str());
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");
+  webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+// Pages stay on our scheme. Outside web links the user follows open in the default browser.
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  std::string_view uri = raw ? raw : "";
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri.starts_with(kPageOrigin)) {
+    webkit_policy_decision_use(decision);
+    return TRUE;
+  }
+  webkit_policy_decision_ignore(decision);
+  bool web_link = uri.starts_with("https://") || uri.starts_with("http://") || uri.starts_with("mailto:");
+  if (web_link && webkit_navigation_action_is_user_gesture(action)) {
+    GError* error = nullptr;
+    if (!g_app_info_launch_default_for_uri(raw, nullptr, &error)) {
+      log::warn(log::kApp, fmt::format("Could not open a link in the browser: {}", error ? error->message : "unknown error"));
+      if (error) g_error_free(error);
+    }
+  }
+  return TRUE;
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
+  auto* window = static_cast<WebWindows::Window*>(data);
+  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
+                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  if (!from_our_pages(window->view)) {
+    send_reply(pending, std::unexpected("Commands are accepted only from Orvane's own pages."));
+    delete pending;
+    return TRUE;
+  }
+  Json message;
+  if (jsc_value_is_object(value)) {
+    char* text = jsc_value_to_json(value, 0);
+    if (text) {
+      message = Json::parse(text, nullptr, false);
+      g_free(text);
+    }
+  }
+  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+    send_reply(pending, std::unexpected("The message must be an object with a command name."));
+    delete pending;
+    return TRUE;
+  }
+  Json args = message.contains("args") ? message["args"] : Json::object();
+  std::string cmd = message["cmd"].get<std::string>();
+  MainThread& main_thread = window->owner->main_thread();
+  window->owner->handle_call(*window, std::move(cmd), std::move(args),
+                             [pending, &main_thread](commands::Reply result) {
+                               // Replies go out on the main thread, where the reply object lives.
+                               main_thread.post([pending, result = std::move(result)] {
+                                 send_reply(pending, result);
+                                 delete pending;
+                               });
+                             });
+  return TRUE;
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* window = static_cast<WebWindows::Window*>(data);
+  window->owner->handle_close(window->label);
+  return TRUE;  // the close handler decides; the window itself is never destroyed here
+}
+
+}  // namespace
+
+std::string content_security_policy() {
+  return fmt::format(
+      "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:; "
+      "font-src 'self'; connect-src 'self' {} {} {}; object-src 'none'; base-uri 'none'; form-action 'none'; "
+      "frame-ancestors 'none'",
+      app::kApiHostUrl, app::kDefaultApiBaseUrl, app::kFormerDefaultApiBaseUrl);
+}
+
+WebWindows::WebWindows(MainThread& main_thread, WebWindowCallbacks callbacks)
+    : main_thread_(main_thread), callbacks_(std::move(callbacks)) {}
+
+WebWindows::~WebWindows() {
+  for (auto* w : {copilot_.get(), main_.get()})
+    if (w && w->window) gtk_widget_destroy(w->window);
+}
+
+namespace {
+
+WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindows::Window* window) {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  // The page learns its window and platform before any of its scripts run.
+  std::string globals = fmt::format("window.__ORVANE__ = Object.freeze({{window: {}, platform: \"linux\"}});",
+                                    Json(def.label).dump());
+  WebKitUserScript* script = webkit_user_script_new(globals.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, "orvane", nullptr);
+  g_signal_connect(content, "script-message-with-reply-received::orvane", G_CALLBACK(on_message), window);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+
+  GObject* view = related
+                      // The copilot shares the main view's web process: one process instead of two.
+                      ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                                           "user-content-manager", content, "settings", settings, nullptr))
+                      : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                           webkit_web_context_get_default(), "user-content-manager",
+                                                           content, "settings", settings, nullptr));
+  g_object_unref(settings);
+  g_object_unref(content);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  return WEBKIT_WEB_VIEW(view);
+}
+
+void shape_window(GtkWidget* window, const Definition& def) {
+  gtk_window_set_title(GTK_WINDOW(window), def.title);
+  gtk_window_set_default_size(GTK_WINDOW(window), def.width, def.height);
+  GdkGeometry hints{};
+  hints.min_width = def.min_width;
+  hints.min_height = def.min_height;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+  gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+  if (def.centred) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+  gtk_window_set_decorated(GTK_WINDOW(window), def.decorated);
+  gtk_window_set_keep_above(GTK_WINDOW(window), def.always_on_top);
+  if (def.transparent) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window, visual);
+    gtk_widget_set_app_paintable(window, TRUE);
+  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, WebWindowCallbacks callbacks) {
+  static bool scheme_registered = false;
+  if (!scheme_registered) {
+    WebKitWebContext* context = webkit_web_context_get_default();
+    webkit_web_context_register_uri_scheme(context, kScheme, serve_asset, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    scheme_registered = true;
+  }
+
+  std::unique_ptr<WebWindows> windows(new WebWindows(main_thread, std::move(callbacks)));
+  WebKitWebView* related = nullptr;
+  for (const Definition* def : {&kMain, &kCopilot}) {
+    auto w = std::make_unique<Window>();
+    w->owner = windows.get();
+    w->label = def->label;
+    w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!w->window) return fail(fmt::format("the window '{}' could not be created", def->label));
+    shape_window(w->window, *def);
+    w->view = make_view(*def, related, w.get());
+    if (def->transparent) {
+      GdkRGBA clear{0, 0, 0, 0};
+      webkit_web_view_set_background_color(w->view, &clear);
+    }
+    gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+    gtk_widget_show(GTK_WIDGET(w->view));
+    g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w.get());
+    webkit_web_view_load_uri(w->view, (std::string(kPageOrigin) + "index.html").c_str());
+    if (def->visible) gtk_widget_show(w->window);
+    related = related ? related : w->view;
+    (def == &kMain ? windows->main_ : windows->copilot_) = std::move(w);
+  }
+
+  return windows;
+}
+
+void WebWindows::handle_call(Window& window, std::string cmd, Json args, std::function<void(commands::Reply)> reply) {
+  if (!window.answered_once) {
+    window.answered_once = true;
+    auto label = window.label;
+    auto started = callbacks_.started;
+    auto name = cmd;
+    auto inner = std::move(reply);
+    reply = [inner = std::move(inner), label, started, name](commands::Reply result) {
+      auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+      log::info(log::kApp, fmt::format("Window {}: first command {} answered {} ms after start", label, name, ms.count()));
+      inner(std::move(result));
+    };
+  }
+  callbacks_.invoke(window.label, std::move(cmd), std::move(args), std::move(reply));
+}
+
+WebWindows::Window* WebWindows::find(std::string_view label) const {
+  if (main_ && label == main_->label) return main_.get();
+  if (copilot_ && label == copilot_->label) return copilot_.get();
+  return nullptr;
+}
+
+void WebWindows::post_event(const std::string& name, const Json& payload) {
+  main_thread_.post([this, name, payload] { emit_now(name, payload); });
+}
+
+void WebWindows::emit_now(const std::string& name, const Json& payload) {
+  std::string script = fmt::format("window.__orvane_event && window.__orvane_event({}, {});", Json(name).dump(),
+                                   payload.dump(-1, ' ', true, Json::error_handler_t::replace));
+  for (auto* w : {main_.get(), copilot_.get()}) {
+    if (!w || !from_our_pages(w->view)) continue;
+    webkit_web_view_evaluate_javascript(w->view, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+  }
+}
+
+bool WebWindows::exists(std::string_view label) const { return find(label) != nullptr; }
+
+#define ORVANE_WINDOW_OR_FAIL(label)                                                       \
+  Window* w = find(label);                                                                 \
+  if (!w) return fail(Error::window_not_found(std::string(label)))
+
+Status WebWindows::show(std::string_view label) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_widget_show(w->window);
+  return {};
+}
+
+Status WebWindows::hide(std::string_view label) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_widget_hide(w->window);
+  return {};
+}
+
+Status WebWindows::focus(std::string_view label) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_window_present(GTK_WINDOW(w->window));
+  return {};
+}
+
+Status WebWindows::minimize(std::string_view label) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_window_iconify(GTK_WINDOW(w->window));
+  return {};
+}
+
+Status WebWindows::unminimize(std::string_view label) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_window_deiconify(GTK_WINDOW(w->window));
+  return {};
+}
+
+Status WebWindows::maximize(std::string_view label) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_window_maximize(GTK_WINDOW(w->window));
+  return {};
+}
+
+Status WebWindows::unmaximize(std::string_view label) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_window_unmaximize(GTK_WINDOW(w->window));
+  return {};
+}
+
+Result<bool> WebWindows::is_visible(std::string_view label) const {
+  ORVANE_WINDOW_OR_FAIL(label);
+  return gtk_widget_get_visible(w->window) != FALSE;
+}
+
+Result<bool> WebWindows::is_minimized(std::string_view label) const {
+  ORVANE_WINDOW_OR_FAIL(label);
+  GdkWindow* native = gtk_widget_get_window(w->window);
+  return native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+Result<bool> WebWindows::is_maximized(std::string_view label) const {
+  ORVANE_WINDOW_OR_FAIL(label);
+  return gtk_window_is_maximized(GTK_WINDOW(w->window)) != FALSE;
+}
+
+Status WebWindows::set_skip_taskbar(std::string_view label, bool skip) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w->window), skip);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(w->window), skip);
+  return {};
+}
+
+Status WebWindows::set_always_on_top(std::string_view label, bool on_top) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  gtk_window_set_keep_above(GTK_WINDOW(w->window), on_top);
+  return {};
+}
+
+Status WebWindows::set_click_through(std::string_view label, bool click_through) {
+  ORVANE_WINDOW_OR_FAIL(label);
+  // An empty input shape lets every pointer event fall through to the window below.
+  if (click_through) {
+    cairo_region_t* empty = cairo_region_create();
+    gtk_widget_input_shape_combine_region(w->window, empty);
+    cairo_region_destroy(empty);
+  } else {
+    gtk_widget_input_shape_combine_region(w->window, nullptr);
+  }
+  return {};
+}
+
+#undef ORVANE_WINDOW_OR_FAIL
+
+void WebWindows::request_exit(int code) {
+  exit_code_ = code;
+  gtk_main_quit();
+}
+
+}  // namespace orvane::desktop
