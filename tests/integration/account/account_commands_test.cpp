@@ -1,0 +1,137 @@
+// The account and update commands as the pages call them: through the dispatcher, with the
+// service address taken from the settings and "account-changed" sent through the app's emitter.
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "app/app_state.h"
+#include "commands/events.h"
+#include "prep/account_commands.h"
+#include "standin_process.h"
+#include "support/fake_hotkeys.h"
+#include "support/temp_dir.h"
+#include "update/update_commands.h"
+
+namespace orvane {
+namespace {
+
+class RecordingOpener final : public platform::Opener {
+ public:
+  std::expected<void, std::string> open_uri(std::string_view uri) override {
+    std::lock_guard lock(mutex);
+    opened.emplace_back(uri);
+    return {};
+  }
+  std::mutex mutex;
+  std::vector<std::string> opened;
+};
+
+class AccountCommands : public ::testing::Test {
+ protected:
+  AccountCommands()
+      : state{{}, settings::SettingsStore::load(dir / "settings.json"), nullptr, events, hotkeys},
+        dispatcher(state, main_thread, pool) {
+    auto account = prep::make_app_account(state, platform::make_test_file_store(dir / "data"), opener);
+    prep::register_account_commands(dispatcher, account);
+    update::register_update_commands(dispatcher, opener);
+    events.add_listener([this](const std::string& name, const Json& payload) {
+      std::lock_guard lock(mutex);
+      emitted.emplace_back(name, payload);
+    });
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(standin.ok());
+    standin.reset();
+    auto s = state.settings.snapshot();
+    s.apiBaseUrl = standin.url();
+    ASSERT_TRUE(state.settings.save(s));
+  }
+
+  commands::Reply call(const std::string& name, Json args = Json::object()) {
+    std::promise<commands::Reply> reply;
+    dispatcher.dispatch("main", name, std::move(args), [&](commands::Reply r) { reply.set_value(std::move(r)); });
+    return reply.get_future().get();
+  }
+
+  std::vector<std::pair<std::string, Json>> events_seen() {
+    std::lock_guard lock(mutex);
+    return emitted;
+  }
+
+  test::StandinProcess standin;
+  test::TempDir dir;
+  commands::EventEmitter events;
+  test::FakeHotkeys hotkeys;
+  std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+  AppState state;
+  SerialExecutor main_thread;
+  WorkerPool pool{2};
+  commands::Dispatcher dispatcher;
+  std::mutex mutex;
+  std::vector<std::pair<std::string, Json>> emitted;
+};
+
+TEST_F(AccountCommands, SignUpShowTheAccountAndSignOut) {
+  auto status = call("account_status");
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_EQ(*status, (Json{{"signedIn", false}}));
+
+  auto registered = call("account_register",
+                         {{"name", "Grace"}, {"email", "grace@example.com"}, {"password", "hopper123"}, {"acceptTerms", true}});
+  ASSERT_TRUE(registered) << registered.error();
+  EXPECT_TRUE(registered->is_null());
+
+  status = call("account_status");
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_EQ((*status)["signedIn"], true);
+  EXPECT_EQ((*status)["user"]["email"], "grace@example.com");
+
+  auto wrong = call("account_login", {{"email", "grace@example.com"}, {"password", "nope"}});
+  ASSERT_FALSE(wrong);
+  EXPECT_EQ(wrong.error(), "Wrong email or password.");
+
+  ASSERT_TRUE(call("account_sign_out"));
+  using Event = std::pair<std::string, Json>;
+  EXPECT_EQ(events_seen(), (std::vector<Event>{{"account-changed", {{"status", "signedIn"}}},
+                                               {"account-changed", {{"status", "signedOut"}}}}));
+}
+
+TEST_F(AccountCommands, LinkStartsOpensTheBrowserAndCancels) {
+  auto link = call("account_start_link");
+  ASSERT_TRUE(link) << link.error();
+  EXPECT_EQ(link->size(), 3u);
+  {
+    std::lock_guard lock(opener->mutex);
+    EXPECT_EQ(opener->opened, std::vector<std::string>{(*link)["verificationUrl"].get<std::string>()});
+  }
+  auto cancelled = call("account_cancel_link");
+  ASSERT_TRUE(cancelled);
+  EXPECT_TRUE(cancelled->is_null());
+}
+
+TEST_F(AccountCommands, ArgumentsAreCheckedBeforeAnythingIsSent) {
+  auto missing = call("account_register", {{"name", "G"}, {"email", "g@x"}, {"password", "p"}});
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(standin.requests().size(), 0u);
+}
+
+TEST_F(AccountCommands, UpdateCheckAndDownloadPageUseTheConfiguredAddress) {
+  standin.set_latest("desktop-v9.0.0");
+  auto update = call("check_for_update");
+  ASSERT_TRUE(update) << update.error();
+  EXPECT_EQ((*update)["latestVersion"], "desktop-v9.0.0");
+  EXPECT_EQ((*update)["currentVersion"], ORVANE_VERSION);
+
+  standin.set_latest(ORVANE_VERSION);
+  update = call("check_for_update");
+  ASSERT_TRUE(update);
+  EXPECT_TRUE(update->is_null());
+
+  ASSERT_TRUE(call("open_download_page"));
+  std::lock_guard lock(opener->mutex);
+  EXPECT_EQ(opener->opened.back(), standin.url() + "/download");
+}
+
+}  // namespace
+}  // namespace orvane
