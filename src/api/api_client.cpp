@@ -5,6 +5,7 @@
 #include "api/http_agent.h"
 #include "core/app_identity.h"
 #include "core/logging.h"
+#include "settings/settings_store.h"
 
 namespace orvane::api {
 namespace {
@@ -56,6 +57,10 @@ std::string address_changed_message() {
 
 ApiClient::ApiClient(std::string_view base_url) : base_url_(base_url) {
   while (!base_url_.empty() && base_url_.back() == '/') base_url_.pop_back();
+}
+
+ApiClient ApiClient::from_settings(const settings::SettingsStore& settings) {
+  return ApiClient(settings.snapshot().apiBaseUrl);
 }
 
 ApiError ApiClient::unexpected_reply(std::uint16_t status, std::string_view parse_error) {

@@ -17,6 +17,10 @@
 #include "api/api_error.h"
 #include "core/json.h"
 
+namespace orvane::settings {
+class SettingsStore;
+}
+
 namespace orvane::api {
 
 template <class T>
@@ -32,6 +36,9 @@ class ApiClient {
  public:
   // base_url: the configured service address; every trailing "/" is removed.
   explicit ApiClient(std::string_view base_url);
+  // From the current settings (a copy taken under the settings lock), so a changed address takes
+  // effect with the next call.
+  static ApiClient from_settings(const settings::SettingsStore& settings);
 
   const std::string& base_url() const { return base_url_; }
 
