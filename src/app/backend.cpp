@@ -21,6 +21,9 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
 
   auto settings = settings::SettingsStore::load(folders->data / "settings.json");
 
+  // A first start has no data folder yet; the database file is created inside it.
+  std::error_code folder_error;
+  std::filesystem::create_directories(folders->data, folder_error);
   auto database = storage::open_database(folders->data / "orvane.db");
   if (!database) {
     auto message = database.error().message();
