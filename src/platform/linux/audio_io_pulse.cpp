@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -381,6 +382,20 @@ class PulseHost final : public AudioHost {
  public:
   std::string_view host_name() const override { return kHostName; }
 
+  // A server that does not answer fails the calls that follow closely without waiting again (a
+  // listing asks four times); any answer is always read fresh.
+  Result<Snapshot> take_snapshot() {
+    std::lock_guard lock(mutex_);
+    if (stalled_ && std::chrono::steady_clock::now() - stalled_at_ < kStallReuse) return fail(*stalled_);
+    auto snap = orvane::platform::take_snapshot();
+    stalled_.reset();
+    if (!snap && snap.error().message() == kTimedOut) {
+      stalled_ = snap.error().message();
+      stalled_at_ = std::chrono::steady_clock::now();
+    }
+    return snap;
+  }
+
   Result<std::vector<std::shared_ptr<AudioEndpoint>>> devices() override {
     auto snap = take_snapshot();
     if (!snap) return fail(snap.error());
@@ -418,6 +433,12 @@ class PulseHost final : public AudioHost {
     if (auto ok = stream->connect(endpoint->record_from()); !ok) return fail(ok.error());
     return std::unique_ptr<InputStream>(std::move(stream));
   }
+
+ private:
+  static constexpr auto kStallReuse = std::chrono::seconds(2);
+  std::mutex mutex_;
+  std::optional<std::string> stalled_;
+  std::chrono::steady_clock::time_point stalled_at_;
 };
 
 }  // namespace
