@@ -59,8 +59,9 @@ int main() {
   if (desktop::end_stray_processes(folders->data) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(120));
 
   if (!gtk_init_check(nullptr, nullptr)) stop_building("no graphical display is available");
+  // No application name: GDK would give it to its hidden leader window as a title, and a second
+  // start looking for the window titled "Orvane" must find only the main window.
   g_set_prgname("orvane");
-  g_set_application_name(std::string(app::kName).c_str());
 
   desktop::GtkMainThread main_thread;
   auto hotkeys = platform::make_x11_hotkeys();

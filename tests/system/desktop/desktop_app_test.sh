@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# The desktop app as a user meets it: on its own Xvfb display with openbox, a temporary home, and a
+# second X client holding one of its shortcuts.
+#   desktop_app_test.sh ORVANE_BINARY X11_HELPER
+set -uo pipefail
+app="$1"
+helper="$2"
+
+work=$(mktemp -d /tmp/orvane-desktop-test-XXXXXX)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+check() {  # check "what" command...
+  local what="$1"; shift
+  if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+wait_for() {  # wait_for SECONDS command...: polls until the command succeeds
+  local deadline=$((SECONDS + $1)); shift
+  until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.2; done
+}
+in_log() { grep -qF -- "$2" "$1"; }
+visible_main() { xdotool search --onlyvisible --name '^Orvane$' >/dev/null 2>&1; }
+hidden_main() { ! visible_main; }
+# Processes running this very binary (the web processes are other programs).
+app_processes() {
+  local count=0 exe
+  for proc in /proc/[0-9]*; do
+    exe=$(readlink "$proc/exe" 2>/dev/null) || continue
+    [[ "$exe" == "$(readlink -f "$app")" ]] && count=$((count + 1))
+  done
+  echo "$count"
+}
+use_home() {
+  export HOME="$work/$1"
+  export XDG_DATA_HOME="$HOME/.local/share" XDG_STATE_HOME="$HOME/.local/state"
+  export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache"
+  mkdir -p "$HOME"
+  data="$XDG_DATA_HOME/online.orvanehq.desktop"
+}
+
+# A display of our own, so other tests' key grabs and windows don't meet ours.
+display_number=$((500 + RANDOM % 400))
+while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do display_number=$((display_number + 1)); done
+Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=":$display_number"
+wait_for 10 xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 1; }
+openbox >/dev/null 2>&1 &
+pids+=($!)
+# No accessibility bus and no session bus: neither would end with the test.
+export NO_AT_BRIDGE=1 DBUS_SESSION_BUS_ADDRESS=disabled: GDK_BACKEND=x11
+
+# --- start-up with one shortcut held by another client -------------------------------------------
+use_home first
+"$helper" grab ctrl+shift+v >"$work/helper.out" &
+pids+=($!)
+wait_for 10 in_log "$work/helper.out" GRABBED || { echo "the helper could not grab"; exit 1; }
+
+log="$work/first.log"
+"$app" >"$log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+check "start-up completes" wait_for 60 in_log "$log" "Orvane 0.4.3 started"
+check "the main window titled Orvane is shown" wait_for 30 visible_main
+check "the main page loaded and answered its first command" wait_for 60 in_log "$log" "Window main: first command"
+check "the copilot page loaded too" wait_for 60 in_log "$log" "Window copilot: first command"
+check "the taken combination is reported" \
+  grep -qE "warn.* Ctrl\+Shift\+V is already used by another app. Pick a different shortcut in AI Settings.$" "$log"
+check "the settings file was not needed to start" test -d "$data"
+
+# --- a second start raises the first and leaves one process ---------------------------------------
+timeout 30 "$app" >"$work/second.log" 2>&1
+check "a second start exits 0" test $? -eq 0
+check "one process remains" test "$(app_processes)" -eq 1
+check "the first instance still runs" kill -0 "$app_pid"
+
+# --- the toggleMain shortcut -----------------------------------------------------------------------
+xdotool key ctrl+shift+m
+check "Ctrl+Shift+M hides the main window" wait_for 10 hidden_main
+xdotool key ctrl+shift+m
+check "Ctrl+Shift+M shows it again" wait_for 10 visible_main
+
+# --- closing the main window ends the app with 0 ---------------------------------------------------
+"$helper" close "$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)"
+check "closing the main window ends the app" wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null"
+if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
+wait "$app_pid"
+check "closing the main window exits 0" test $? -eq 0
+
+# --- a database from a newer version stops start-up and stays untouched ----------------------------
+use_home newer
+mkdir -p "$data"
+sqlite3 "$data/orvane.db" "CREATE TABLE kept(x); PRAGMA user_version=5;"
+before=$(sha256sum "$data/orvane.db")
+log="$work/newer.log"
+"$app" >"$log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+find_box() { box=$(xdotool search --onlyvisible --name "^Orvane can't start$" 2>/dev/null | head -n1); [[ -n "$box" ]]; }
+check "the message box appears" wait_for 30 find_box
+check "the failure is logged" in_log "$log" \
+  "Startup failed: This database was created by a newer version of Orvane. Update the app to open it."
+if [[ -n "${box:-}" ]]; then
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  xdotool key --clearmodifiers Return
+fi
+wait_for 15 bash -c "! kill -0 $app_pid 2>/dev/null"
+if kill -0 "$app_pid" 2>/dev/null; then
+  echo "FAILED: Return did not dismiss the message box"
+  failures=$((failures + 1))
+  "$helper" close "$box"
+  wait_for 10 bash -c "! kill -0 $app_pid 2>/dev/null"
+fi
+if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
+wait "$app_pid"
+check "the app exits 1 after the message box" test $? -eq 1
+check "the newer database is byte for byte the same" test "$(sha256sum "$data/orvane.db")" == "$before"
+check "no window was created" bash -c "! grep -q 'Orvane 0.4.3 started' '$log'"
+
+if ((failures)); then
+  echo "--- first start log"; cat "$work/first.log"
+  echo "--- newer database log"; cat "$work/newer.log"
+  exit 1
+fi
