@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "commands/events.h"
 #include "prep/account_commands.h"
+#include "recording_opener.h"
 #include "standin_process.h"
 #include "support/fake_hotkeys.h"
 #include "support/temp_dir.h"
@@ -14,17 +15,6 @@
 
 namespace orvane {
 namespace {
-
-class RecordingOpener final : public platform::Opener {
- public:
-  std::expected<void, std::string> open_uri(std::string_view uri) override {
-    std::lock_guard lock(mutex);
-    opened.emplace_back(uri);
-    return {};
-  }
-  std::mutex mutex;
-  std::vector<std::string> opened;
-};
 
 class AccountCommands : public ::testing::Test {
  protected:
@@ -63,7 +53,7 @@ class AccountCommands : public ::testing::Test {
   test::TempDir dir;
   commands::EventEmitter events;
   test::FakeHotkeys hotkeys;
-  std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+  std::shared_ptr<test::RecordingOpener> opener = std::make_shared<test::RecordingOpener>();
   AppState state;
   SerialExecutor main_thread;
   WorkerPool pool{2};
@@ -101,10 +91,7 @@ TEST_F(AccountCommands, LinkStartsOpensTheBrowserAndCancels) {
   auto link = call("account_start_link");
   ASSERT_TRUE(link) << link.error();
   EXPECT_EQ(link->size(), 3u);
-  {
-    std::lock_guard lock(opener->mutex);
-    EXPECT_EQ(opener->opened, std::vector<std::string>{(*link)["verificationUrl"].get<std::string>()});
-  }
+  EXPECT_EQ(opener->opened(), std::vector<std::string>{(*link)["verificationUrl"].get<std::string>()});
   auto cancelled = call("account_cancel_link");
   ASSERT_TRUE(cancelled);
   EXPECT_TRUE(cancelled->is_null());
@@ -129,8 +116,7 @@ TEST_F(AccountCommands, UpdateCheckAndDownloadPageUseTheConfiguredAddress) {
   EXPECT_TRUE(update->is_null());
 
   ASSERT_TRUE(call("open_download_page"));
-  std::lock_guard lock(opener->mutex);
-  EXPECT_EQ(opener->opened.back(), standin.url() + "/download");
+  EXPECT_EQ(opener->opened().back(), standin.url() + "/download");
 }
 
 }  // namespace

@@ -15,31 +15,14 @@
 #include "core/ids.h"
 #include "core/logging.h"
 #include "prep/account.h"
-#include "standin_process.h"
+#include "recording_opener.h"
+#include "standin_fixture.h"
 #include "support/temp_dir.h"
 
 namespace orvane::prep {
 namespace {
 
 using namespace std::chrono_literals;
-using test::StandinProcess;
-
-class RecordingOpener final : public platform::Opener {
- public:
-  std::expected<void, std::string> open_uri(std::string_view uri) override {
-    std::lock_guard lock(mutex);
-    opened.emplace_back(uri);
-    if (fails) return std::unexpected(std::string("no browser here"));
-    return {};
-  }
-  std::vector<std::string> urls() {
-    std::lock_guard lock(mutex);
-    return opened;
-  }
-  std::mutex mutex;
-  std::vector<std::string> opened;
-  bool fails = false;
-};
 
 // "account-changed" statuses in the order they were sent, from any thread.
 class Events {
@@ -79,22 +62,16 @@ std::shared_ptr<platform::CredentialStore> test_store(const std::filesystem::pat
   return platform::make_test_file_store(dir);
 }
 
-class AccountTest : public ::testing::Test {
+class AccountTest : public test::StandinTest {
  protected:
-  static void SetUpTestSuite() { standin_ = new StandinProcess(); }
-  static void TearDownTestSuite() {
-    delete standin_;
-    standin_ = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_TRUE(standin_->ok()) << "the stand-in service did not start";
-    standin_->reset();
-    base_url_ = std::make_shared<std::string>(standin_->url());
+    StandinTest::SetUp();
+    if (HasFatalFailure()) return;
+    base_url_ = std::make_shared<std::string>(standin().url());
     store_ = test_store(dir_.path());
     ASSERT_TRUE(store_->remove()) << "credential store not usable";
     events_ = std::make_shared<Events>();
-    opener_ = std::make_shared<RecordingOpener>();
+    opener_ = std::make_shared<test::RecordingOpener>();
     AccountDeps deps;
     deps.base_url = [url = base_url_] { return *url; };
     deps.credentials = store_;
@@ -117,20 +94,18 @@ class AccountTest : public ::testing::Test {
     auto done = account_->register_account("Ada Lovelace", "ada@example.com", "correct horse", true);
     EXPECT_TRUE(done) << done.error().message();
     EXPECT_EQ(events_->next(1s), "signedIn");
-    return standin_->requests().back();
+    return standin().requests().back();
   }
   // Polls of the link flow whose start was the n-th (0-based) link start.
-  Json polls() { return standin_->requests_to("/api/desktop/auth/poll"); }
+  Json polls() { return standin().requests_to("/api/desktop/auth/poll"); }
 
-  static StandinProcess* standin_;
   test::TempDir dir_;
   std::shared_ptr<std::string> base_url_;
   std::shared_ptr<platform::CredentialStore> store_;
   std::shared_ptr<Events> events_;
-  std::shared_ptr<RecordingOpener> opener_;
+  std::shared_ptr<test::RecordingOpener> opener_;
   std::shared_ptr<Account> account_;
 };
-StandinProcess* AccountTest::standin_ = nullptr;
 
 bool has_header(const Json& request, std::string_view name) {
   for (const auto& h : request["headers"])
@@ -179,7 +154,7 @@ TEST_F(AccountTest, ServiceRefusalsShowTheServiceSentenceAndChangeNothing) {
 
   // A session-ended reply to a sign-in is shown, but there is no saved sign-in to end.
   ASSERT_TRUE(store_->save("kept-token"));
-  standin_->fault({{"path", "/api/desktop/auth/login"}, {"status", 401}, {"body", {{"error", "Unauthorized"}}}});
+  standin().fault({{"path", "/api/desktop/auth/login"}, {"status", 401}, {"body", {{"error", "Unauthorized"}}}});
   auto refused = account_->login("ada@example.com", "correct horse");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), api::kSessionEndedMessage);
@@ -192,7 +167,7 @@ TEST_F(AccountTest, LoginWithTheRightPasswordSignsIn) {
   ASSERT_TRUE(store_->remove());
   ASSERT_TRUE(account_->login("ada@example.com", "correct horse"));
   EXPECT_EQ(events_->next(1s), "signedIn");
-  auto request = standin_->requests().back();
+  auto request = standin().requests().back();
   EXPECT_EQ(request["body"], fmt::format(R"({{"email":"ada@example.com","password":"correct horse","deviceName":"{}"}})",
                                          device_name()));
   EXPECT_TRUE(token());
@@ -202,12 +177,12 @@ TEST_F(AccountTest, StatusWithoutSavedSignInAsksNothing) {
   auto status = account_->status();
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, (Json{{"signedIn", false}}));
-  EXPECT_EQ(standin_->requests().size(), 0u);
+  EXPECT_EQ(standin().requests().size(), 0u);
 }
 
 TEST_F(AccountTest, StatusForcesSignedInTrue) {
   ASSERT_TRUE(store_->save("any-token"));
-  standin_->fault({{"path", "/api/desktop/me"}, {"status", 200},
+  standin().fault({{"path", "/api/desktop/me"}, {"status", 200},
                    {"body", {{"signedIn", false}, {"user", {{"name", "N"}, {"email", "e@x"}}}}}});
   auto status = account_->status();
   ASSERT_TRUE(status) << status.error().message();
@@ -239,11 +214,11 @@ TEST_F(AccountTest, SignOutEndsTheServiceSessionAndForgetsTheToken) {
   ASSERT_TRUE(account_->sign_out());
   EXPECT_EQ(events_->next(1s), "signedOut");
   EXPECT_FALSE(token());
-  auto logout = standin_->requests_to("/api/desktop/auth/logout");
+  auto logout = standin().requests_to("/api/desktop/auth/logout");
   ASSERT_EQ(logout.size(), 1u);
   EXPECT_EQ(logout[0]["body"], "{}");
   // The service no longer accepts the old token.
-  auto me = api::ApiClient(standin_->url()).get("/api/desktop/me", *saved);
+  auto me = api::ApiClient(standin().url()).get("/api/desktop/me", *saved);
   ASSERT_FALSE(me);
   EXPECT_TRUE(me.error().is_unauthorized());
 }
@@ -262,12 +237,12 @@ TEST_F(AccountTest, SignOutOfflineStillSignsOutAfterOneWarning) {
 TEST_F(AccountTest, SignOutWithoutSignInSendsNoRequestButStillTellsThePages) {
   ASSERT_TRUE(account_->sign_out());
   EXPECT_EQ(events_->next(1s), "signedOut");
-  EXPECT_EQ(standin_->requests().size(), 0u);
+  EXPECT_EQ(standin().requests().size(), 0u);
 }
 
 TEST_F(AccountTest, RefusedTokenOnAFeatureCallEndsTheSession) {
   ASSERT_TRUE(store_->save("stale"));
-  auto reply = api::ApiClient(standin_->url()).post("/api/practice/profile", "stale", Json{{"resumeText", "x"}});
+  auto reply = api::ApiClient(standin().url()).post("/api/practice/profile", "stale", Json{{"resumeText", "x"}});
   ASSERT_FALSE(reply);
   EXPECT_EQ(account_->handle_unauthorized(reply.error()), api::kSessionEndedMessage);
   EXPECT_FALSE(token());
@@ -292,20 +267,20 @@ TEST_F(AccountTest, RequireTokenRefusesWithoutSignIn) {
 // ---- the browser link ----
 
 TEST_F(AccountTest, ApprovedLinkSignsInAfterPollingEveryTwoSecondsAtLeast) {
-  standin_->set_link_timing(0, 60);
+  standin().set_link_timing(0, 60);
   // The first poll fails: logged, and polling goes on.
-  standin_->fault({{"path", "/api/desktop/auth/poll"}, {"status", 500}});
+  standin().fault({{"path", "/api/desktop/auth/poll"}, {"status", 500}});
   log::Capture capture;
   auto started_ms = now_ms();
   auto link = account_->start_link();
   ASSERT_TRUE(link) << link.error().message();
-  EXPECT_EQ(opener_->urls(), std::vector<std::string>{(*link)["verificationUrl"].get<std::string>()});
+  EXPECT_EQ(opener_->opened(), std::vector<std::string>{(*link)["verificationUrl"].get<std::string>()});
   EXPECT_EQ((*link)["expiresIn"], 60);
   EXPECT_FALSE(link->contains("deviceCode"));
 
   // Approve once the second poll (pending) has been answered.
   for (int i = 0; i < 100 && polls().size() < 2; ++i) std::this_thread::sleep_for(100ms);
-  standin_->settle_link((*link)["userCode"].get<std::string>(), "approve");
+  standin().settle_link((*link)["userCode"].get<std::string>(), "approve");
   EXPECT_EQ(events_->next(8s), "signedIn");
   auto saved = token();
   ASSERT_TRUE(saved);
@@ -323,7 +298,7 @@ TEST_F(AccountTest, ApprovedLinkSignsInAfterPollingEveryTwoSecondsAtLeast) {
 }
 
 TEST_F(AccountTest, LinkIntervalAboveTenPollsEveryTenSeconds) {
-  standin_->set_link_timing(30, 5);
+  standin().set_link_timing(30, 5);
   auto started_ms = now_ms();
   ASSERT_TRUE(account_->start_link());
   // One poll at ten seconds (not two, not thirty), then the deadline has passed.
@@ -338,40 +313,40 @@ TEST_F(AccountTest, LinkIntervalAboveTenPollsEveryTenSeconds) {
 TEST_F(AccountTest, DeniedAndGoneLinksEndTheFlow) {
   for (auto [outcome, event] : {std::pair{"deny", "denied"}, std::pair{"expire", "expired"}}) {
     SCOPED_TRACE(outcome);
-    standin_->set_link_timing(2, 60);
+    standin().set_link_timing(2, 60);
     auto link = account_->start_link();
     ASSERT_TRUE(link);
-    standin_->settle_link((*link)["userCode"].get<std::string>(), outcome);
+    standin().settle_link((*link)["userCode"].get<std::string>(), outcome);
     EXPECT_EQ(events_->next(6s), event);
     EXPECT_FALSE(token());
   }
 }
 
 TEST_F(AccountTest, LinkWithNoTimeLeftExpiresWithoutPolling) {
-  standin_->set_link_timing(2, 0);
+  standin().set_link_timing(2, 0);
   ASSERT_TRUE(account_->start_link());
   EXPECT_EQ(events_->next(1s), "expired");
   EXPECT_EQ(polls().size(), 0u);
 }
 
 TEST_F(AccountTest, CancelledLinkStopsSilentlyEvenIfApprovedLater) {
-  standin_->set_link_timing(2, 60);
+  standin().set_link_timing(2, 60);
   auto link = account_->start_link();
   ASSERT_TRUE(link);
   account_->cancel_link();
-  standin_->settle_link((*link)["userCode"].get<std::string>(), "approve");
+  standin().settle_link((*link)["userCode"].get<std::string>(), "approve");
   EXPECT_EQ(events_->next(3s), "");
   EXPECT_EQ(polls().size(), 0u);
   EXPECT_FALSE(token());
 }
 
 TEST_F(AccountTest, NewerLinkSupersedesTheEarlierOne) {
-  standin_->set_link_timing(2, 60);
+  standin().set_link_timing(2, 60);
   auto first = account_->start_link();
   auto second = account_->start_link();
   ASSERT_TRUE(first && second);
-  standin_->settle_link((*first)["userCode"].get<std::string>(), "approve");
-  standin_->settle_link((*second)["userCode"].get<std::string>(), "approve");
+  standin().settle_link((*first)["userCode"].get<std::string>(), "approve");
+  standin().settle_link((*second)["userCode"].get<std::string>(), "approve");
   EXPECT_EQ(events_->next(6s), "signedIn");
   EXPECT_EQ(events_->next(2500ms), "");
   // Only the second flow ever polled.
@@ -382,30 +357,30 @@ TEST_F(AccountTest, UnsafeSignInLinksOpenNothing) {
   for (const char* url : {"http://evil.example.com/device", "http://localhost.evil.example.com/device",
                           "javascript:alert(1)", "file:///etc/passwd", "HTTPS://upper.example.com"}) {
     SCOPED_TRACE(url);
-    standin_->fault({{"path", "/api/desktop/auth/start"}, {"status", 200},
+    standin().fault({{"path", "/api/desktop/auth/start"}, {"status", 200},
                      {"body", {{"deviceCode", "d"}, {"userCode", "U"}, {"verificationUrl", url}, {"interval", 2}, {"expiresIn", 60}}}});
     auto link = account_->start_link();
     ASSERT_FALSE(link);
     EXPECT_EQ(link.error().message(), "The server returned an unsafe sign-in link.");
   }
-  EXPECT_TRUE(opener_->urls().empty());
+  EXPECT_TRUE(opener_->opened().empty());
   for (const char* url : {"https://www.orvanehq.online/device", "http://localhost:8080/device", "http://localhost"})
     EXPECT_TRUE(is_safe_sign_in_link(url)) << url;
 }
 
 TEST_F(AccountTest, BrowserThatCannotOpenIsLoggedAndTheLinkGoesOn) {
   opener_->fails = true;
-  standin_->set_link_timing(2, 60);
+  standin().set_link_timing(2, 60);
   log::Capture capture;
   auto link = account_->start_link();
   ASSERT_TRUE(link);
   EXPECT_TRUE(capture.contains(log::Level::Warn, log::kPrep, "Could not open the browser: no browser here"));
-  standin_->settle_link((*link)["userCode"].get<std::string>(), "approve");
+  standin().settle_link((*link)["userCode"].get<std::string>(), "approve");
   EXPECT_EQ(events_->next(6s), "signedIn");
 }
 
 TEST_F(AccountTest, MalformedLinkStartIsAnUnexpectedReply) {
-  standin_->fault({{"path", "/api/desktop/auth/start"}, {"status", 200},
+  standin().fault({{"path", "/api/desktop/auth/start"}, {"status", 200},
                    {"body", {{"deviceCode", "d"}, {"userCode", "U"}, {"verificationUrl", "https://x"}, {"interval", -1}, {"expiresIn", 60}}}});
   auto link = account_->start_link();
   ASSERT_FALSE(link);

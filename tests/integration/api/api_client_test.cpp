@@ -8,12 +8,11 @@
 #include "api/endpoints.h"
 #include "core/app_identity.h"
 #include "core/logging.h"
-#include "standin_process.h"
+#include "standin_fixture.h"
 
 namespace orvane::api {
 namespace {
 
-using test::StandinProcess;
 
 // A reply record with one required member, as the sign-in replies have.
 struct TokenReply {
@@ -21,23 +20,10 @@ struct TokenReply {
 };
 void from_json(const Json& j, TokenReply& out) { j.at("token").get_to(out.token); }
 
-class ApiClientTest : public ::testing::Test {
+class ApiClientTest : public test::StandinTest {
  protected:
-  static void SetUpTestSuite() { standin_ = new StandinProcess(); }
-  static void TearDownTestSuite() {
-    delete standin_;
-    standin_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(standin_->ok()) << "the stand-in service did not start";
-    standin_->reset();
-  }
-  StandinProcess& standin() { return *standin_; }
-  ApiClient client() { return ApiClient(standin_->url()); }
-
-  static StandinProcess* standin_;
+  ApiClient client() { return ApiClient(standin().url()); }
 };
-StandinProcess* ApiClientTest::standin_ = nullptr;
 
 constexpr std::size_t kTenMiB = 10 * 1024 * 1024;
 constexpr std::size_t kTwentyFiveMiB = 25 * 1024 * 1024;

@@ -2,28 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "core/logging.h"
-#include "standin_process.h"
+#include "recording_opener.h"
+#include "standin_fixture.h"
 #include "update/update.h"
 
 namespace orvane::update {
 namespace {
 
-using test::StandinProcess;
-
-class UpdateTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { standin_ = new StandinProcess(); }
-  static void TearDownTestSuite() {
-    delete standin_;
-    standin_ = nullptr;
-  }
-  void SetUp() override {
-    ASSERT_TRUE(standin_->ok()) << "the stand-in service did not start";
-    standin_->reset();
-  }
-  static StandinProcess* standin_;
-};
-StandinProcess* UpdateTest::standin_ = nullptr;
+class UpdateTest : public test::StandinTest {};
 
 TEST_F(UpdateTest, ReportsOnlyANewerVersionExactlyAsAnnounced) {
   struct Case {
@@ -37,8 +23,8 @@ TEST_F(UpdateTest, ReportsOnlyANewerVersionExactlyAsAnnounced) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.announced);
-    standin_->set_latest(c.announced);
-    Json result = check_for_update(standin_->url() + "/", "0.4.3");
+    standin().set_latest(c.announced);
+    Json result = check_for_update(standin().url() + "/", "0.4.3");
     if (c.newer) {
       EXPECT_EQ(result, (Json{{"currentVersion", "0.4.3"}, {"latestVersion", c.announced}}));
     } else {
@@ -46,7 +32,7 @@ TEST_F(UpdateTest, ReportsOnlyANewerVersionExactlyAsAnnounced) {
     }
   }
   // Anonymous: the check never carries a token.
-  for (const auto& r : standin_->requests()) {
+  for (const auto& r : standin().requests()) {
     EXPECT_EQ(r["path"], "/api/desktop/latest");
     for (const auto& h : r["headers"]) EXPECT_NE(h[0], "Authorization");
   }
@@ -54,16 +40,16 @@ TEST_F(UpdateTest, ReportsOnlyANewerVersionExactlyAsAnnounced) {
 
 TEST_F(UpdateTest, FailuresGiveNullAndOnlyTransportAndStatusAreLogged) {
   log::Capture capture;
-  standin_->fault({{"path", "/api/desktop/latest"}, {"status", 404}});
-  EXPECT_TRUE(check_for_update(standin_->url(), "0.4.3").is_null());
+  standin().fault({{"path", "/api/desktop/latest"}, {"status", 404}});
+  EXPECT_TRUE(check_for_update(standin().url(), "0.4.3").is_null());
   EXPECT_EQ(capture.messages(log::kUpdate), std::vector<std::string>{"Update check: server answered 404"});
 
   for (Json body : {Json("not json"), Json{{"version", 5}}, Json{{"name", "0.9.0"}}}) {
-    standin_->fault({{"path", "/api/desktop/latest"}, {"status", 200}, {"body", body}});
-    EXPECT_TRUE(check_for_update(standin_->url(), "0.4.3").is_null()) << body.dump();
+    standin().fault({{"path", "/api/desktop/latest"}, {"status", 200}, {"body", body}});
+    EXPECT_TRUE(check_for_update(standin().url(), "0.4.3").is_null()) << body.dump();
   }
-  standin_->fault({{"path", "/api/desktop/latest"}, {"status", 302}, {"headers", {{"Location", "/api/desktop/latest"}}}});
-  EXPECT_TRUE(check_for_update(standin_->url(), "0.4.3").is_null());
+  standin().fault({{"path", "/api/desktop/latest"}, {"status", 302}, {"headers", {{"Location", "/api/desktop/latest"}}}});
+  EXPECT_TRUE(check_for_update(standin().url(), "0.4.3").is_null());
   EXPECT_EQ(capture.messages(log::kUpdate).size(), 2u);
 
   EXPECT_TRUE(check_for_update("http://127.0.0.1:1", "0.4.3").is_null());
@@ -99,25 +85,14 @@ TEST(ParseVersion, ReadsTheLeadingNumbersOfAReleaseName) {
   }
 }
 
-class RecordingOpener final : public platform::Opener {
- public:
-  std::expected<void, std::string> open_uri(std::string_view uri) override {
-    opened.emplace_back(uri);
-    if (fails) return std::unexpected(std::string("no handler"));
-    return {};
-  }
-  std::vector<std::string> opened;
-  bool fails = false;
-};
-
 TEST(DownloadPage, OpensTheSiteDownloadPageWithOneSlash) {
-  RecordingOpener opener;
+  test::RecordingOpener opener;
   ASSERT_TRUE(open_download_page("https://www.orvanehq.online//", opener));
-  EXPECT_EQ(opener.opened, std::vector<std::string>{"https://www.orvanehq.online/download"});
+  EXPECT_EQ(opener.opened(), std::vector<std::string>{"https://www.orvanehq.online/download"});
   opener.fails = true;
   auto failed = open_download_page("https://www.orvanehq.online", opener);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "Could not open the browser: no handler");
+  EXPECT_EQ(failed.error(), "Could not open the browser: no browser here");
 }
 
 }  // namespace
