@@ -43,7 +43,7 @@ test.describe('AI Settings in the browser host', () => {
       const field = page.getByLabel('Show / hide main Orvane window');
       await field.fill('Ctrl+Alt+M');
       await page.getByRole('button', { name: 'Save changes' }).click();
-      await expect(page.getByRole('alert')).toContainText(
+      await expect(page.locator('.error-banner')).toContainText(
         'Could not register Ctrl+Alt+M for toggleMain; another app may be using it (already used by another app)',
       );
       await expect(field).toHaveValue('Ctrl+Alt+M');
