@@ -1,4 +1,5 @@
 #include "audio/capture/capture.h"
+#include "platform/os_texts.h"
 
 #include <fmt/format.h>
 #include <pthread.h>
@@ -93,8 +94,8 @@ ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& reque
   }
   if (!device) device = input ? host.default_input_device() : host.default_output_device();
   if (!device) {
-    return std::unexpected(std::string(input ? "No microphone found. Connect one or check Windows privacy settings."
-                                             : "No speaker or headphone output found for system audio."));
+    return std::unexpected(input ? std::string(platform::no_microphone_message())
+                                 : std::string("No speaker or headphone output found for system audio."));
   }
 
   std::string name = device->name().value_or("");

@@ -1,4 +1,5 @@
 #include "audio/capture/devices.h"
+#include "platform/os_texts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,8 +79,7 @@ std::string friendly_capture_error(const std::string& error) {
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   for (const char* sign : {"access is denied", "0x80070005", "e_accessdenied", "permission denied"}) {
     if (lower.find(sign) != std::string::npos) {
-      return "Microphone access was blocked by Windows privacy settings. Open Windows Settings -> Privacy & security "
-             "-> Microphone and turn on 'Let desktop apps access your microphone', then click Retry.";
+      return std::string(platform::microphone_blocked_message());
     }
   }
   return error;
@@ -90,7 +90,7 @@ CapturePermissions check_capture_permissions(platform::AudioHost& host, const Sc
 
   auto refuse_microphone = [&](const std::string& raw) {
     std::string message = friendly_capture_error(raw);
-    result.microphone = message.find("privacy") != std::string::npos ? "denied_by_os" : "error";
+    result.microphone = message == platform::microphone_blocked_message() ? "denied_by_os" : "error";
     result.microphone_message = std::move(message);
   };
   if (auto mic = host.default_input_device(); !mic) {

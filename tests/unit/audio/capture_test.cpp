@@ -140,7 +140,7 @@ TEST(Capture, EachStartFailureHasItsMessage) {
   const std::vector<Case> cases = {
       {"enumeration", [](Fixture& f) { f.host->enumeration_error = "server gone"; }, "Could not list audio devices: server gone"},
       {"no default", [](Fixture& f) { f.host->default_input.reset(); },
-       "No microphone found. Connect one or check Windows privacy settings."},
+       "No microphone found. Connect one or check the system's microphone settings."},
       {"format", [](Fixture& f) { f.device(kMic).format_error = "busy"; }, "Could not read the format of Fake Mic: busy"},
       {"format without name",
        [](Fixture& f) {
@@ -152,8 +152,7 @@ TEST(Capture, EachStartFailureHasItsMessage) {
       {"build", [](Fixture& f) { f.device(kMic).build_error = "No such entity"; },
        "Could not open the audio device: No such entity"},
       {"refused by the OS", [](Fixture& f) { f.device(kMic).build_error = "Access denied: Permission denied"; },
-       "Microphone access was blocked by Windows privacy settings. Open Windows Settings -> Privacy & security -> "
-       "Microphone and turn on 'Let desktop apps access your microphone', then click Retry."},
+       "Microphone access was blocked by the system. Check the system's microphone settings, then click Retry."},
       {"play", [](Fixture& f) { f.device(kMic).play_error = "corked"; }, "Could not start Fake Mic: corked"},
   };
   for (const auto& c : cases) {

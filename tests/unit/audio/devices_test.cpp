@@ -54,8 +54,7 @@ TEST(ListAudioDevices, NoDefaultsMarksNoneAndEnumerationFailureIsASentence) {
 
 TEST(FriendlyCaptureError, OsRefusalsBecomePrivacyAdviceOtherTextIsKept) {
   const std::string privacy =
-      "Microphone access was blocked by Windows privacy settings. Open Windows Settings -> Privacy & security -> "
-      "Microphone and turn on 'Let desktop apps access your microphone', then click Retry.";
+      "Microphone access was blocked by the system. Check the system's microphone settings, then click Retry.";
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Access is denied.", privacy},
       {"HRESULT 0x80070005", privacy},
@@ -92,8 +91,8 @@ TEST(CheckCapturePermissions, ReportsEachCheckIndependently) {
       {"blocked by the OS", [](FakeAudioHost& h) { h.devices_list[2].format_error = "Access is denied."; },
        platform::ScreenSize{0, 0},
        R"({"microphone":"denied_by_os","systemAudio":"granted","screenCapture":"unavailable",)"
-       R"("microphoneMessage":"Microphone access was blocked by Windows privacy settings. Open Windows Settings -> )"
-       R"(Privacy & security -> Microphone and turn on 'Let desktop apps access your microphone', then click Retry.",)"
+       R"("microphoneMessage":"Microphone access was blocked by the system. Check the system's microphone settings, )"
+       R"(then click Retry.",)"
        R"("systemAudioMessage":null,"screenMessage":"Display metrics unavailable."})"},
       {"stream refused", [](FakeAudioHost& h) { h.devices_list[2].build_error = "Device or resource busy"; },
        platform::ScreenSize{800, 600},
