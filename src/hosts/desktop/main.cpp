@@ -83,6 +83,11 @@ int main() {
             backend.dispatcher().dispatch(std::move(label), cmd, std::move(args), std::move(reply));
           },
       .close_requested = [&state](std::string_view label) { app::on_close_requested(state, label); },
+      .raise_requested =
+          [&state] {
+            if (auto shown = app::show_main(state); !shown)
+              log::warn(log::kApp, fmt::format("Could not show the main window: {}", shown.error().message()));
+          },
       .started = started,
   };
   auto created = desktop::WebWindows::create(main_thread, std::move(callbacks));

@@ -54,7 +54,7 @@ std::optional<std::string> window_title(Display* display, Window window) {
   return std::nullopt;
 }
 
-std::vector<Window> client_windows(Display* display, Window root, bool& managed) {
+std::vector<Window> client_windows(Display* display, Window root) {
   std::vector<Window> out;
   Atom client_list = XInternAtom(display, "_NET_CLIENT_LIST", True);
   if (client_list != None) {
@@ -68,7 +68,6 @@ std::vector<Window> client_windows(Display* display, Window root, bool& managed)
       auto* windows = reinterpret_cast<Window*>(data);
       out.assign(windows, windows + count);
       XFree(data);
-      managed = true;
     }
   }
   // Hidden windows are not in the window manager's list; they are children of the root.
@@ -88,30 +87,22 @@ bool raise_window_titled(const char* title) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
   Window root = DefaultRootWindow(display);
-  bool managed = false;
   std::optional<Window> found;
-  for (Window window : client_windows(display, root, managed)) {
+  for (Window window : client_windows(display, root)) {
     if (window_title(display, window) == std::string(title)) {
       found = window;
       break;
     }
   }
   if (found) {
-    XMapRaised(display, *found);
-    if (managed) {
-      // Ask the window manager, which also restores a minimised window.
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = *found;
-      event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = 2;  // from a pager-like tool: honoured without focus-stealing checks
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
-    } else {
-      XSync(display, False);
-      XSetInputFocus(display, *found, RevertToParent, CurrentTime);
-    }
+    // The owner shows it: a toolkit withdraws a hidden window that another client maps, so mapping
+    // it from here would not last.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = *found;
+    event.xclient.message_type = XInternAtom(display, kRaiseMessage, False);
+    event.xclient.format = 32;
+    XSendEvent(display, *found, False, NoEventMask, &event);
     XSync(display, False);
   }
   XCloseDisplay(display);

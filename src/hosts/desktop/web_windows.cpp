@@ -7,6 +7,11 @@
 #include "core/app_identity.h"
 #include "core/logging.h"
 #include "hosts/assets/assets.h"
+#include "hosts/desktop/single_instance.h"
+// Last: Xlib's macros ("Status", "Bool") would otherwise rename our own types.
+#include <gdk/gdkx.h>
+#undef Status
+#undef Bool
 
 namespace orvane::desktop {
 
@@ -142,6 +147,17 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   return TRUE;
 }
 
+// A second start of the app asks for the main window through a client message to it: GTK would
+// withdraw a window that another client maps behind its back.
+GdkFilterReturn on_x_event(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+  auto* event = static_cast<XEvent*>(xevent);
+  if (event->type != ClientMessage) return GDK_FILTER_CONTINUE;
+  Display* display = event->xclient.display;
+  if (event->xclient.message_type != XInternAtom(display, kRaiseMessage, False)) return GDK_FILTER_CONTINUE;
+  static_cast<WebWindows*>(data)->handle_raise();
+  return GDK_FILTER_REMOVE;
+}
+
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
   auto* window = static_cast<WebWindows::Window*>(data);
   window->owner->handle_close(window->label);
@@ -248,6 +264,8 @@ Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, 
     gtk_widget_show(GTK_WIDGET(w->view));
     g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w.get());
     webkit_web_view_load_uri(w->view, (std::string(kPageOrigin) + "index.html").c_str());
+    gtk_widget_realize(w->window);
+    if (def == &kMain) gdk_window_add_filter(gtk_widget_get_window(w->window), on_x_event, windows.get());
     if (def->visible) gtk_widget_show(w->window);
     related = related ? related : w->view;
     (def == &kMain ? windows->main_ : windows->copilot_) = std::move(w);

@@ -25,6 +25,8 @@ struct WebWindowCallbacks {
   std::function<void(std::string label, std::string cmd, Json args, std::function<void(commands::Reply)> reply)> invoke;
   // The window manager asked to close a window; the window stays until the callback acts.
   std::function<void(std::string_view label)> close_requested;
+  // Another start of the app wants the main window on screen.
+  std::function<void()> raise_requested;
   // When the process started: the first command of each page is logged with the time since.
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -63,6 +65,7 @@ class WebWindows final : public platform::WindowShell {
   // From the GTK signal handlers.
   void handle_call(Window& window, std::string cmd, Json args, std::function<void(commands::Reply)> reply);
   void handle_close(std::string_view label) { callbacks_.close_requested(label); }
+  void handle_raise() { callbacks_.raise_requested(); }
   MainThread& main_thread() { return main_thread_; }
 
  private:

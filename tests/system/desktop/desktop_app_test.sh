@@ -74,17 +74,18 @@ check "the taken combination is reported" \
   grep -qE "warn.* Ctrl\+Shift\+V is already used by another app. Pick a different shortcut in AI Settings.$" "$log"
 check "the settings file was not needed to start" test -d "$data"
 
-# --- a second start raises the first and leaves one process ---------------------------------------
+# --- the toggleMain shortcut, and a second start that brings the hidden window back -----------------
+xdotool key ctrl+shift+m
+check "Ctrl+Shift+M hides the main window" wait_for 10 hidden_main
 timeout 30 "$app" >"$work/second.log" 2>&1
 check "a second start exits 0" test $? -eq 0
 check "one process remains" test "$(app_processes)" -eq 1
 check "the first instance still runs" kill -0 "$app_pid"
-
-# --- the toggleMain shortcut -----------------------------------------------------------------------
+check "the second start showed the main window" wait_for 10 visible_main
 xdotool key ctrl+shift+m
-check "Ctrl+Shift+M hides the main window" wait_for 10 hidden_main
+check "Ctrl+Shift+M hides it again" wait_for 10 hidden_main
 xdotool key ctrl+shift+m
-check "Ctrl+Shift+M shows it again" wait_for 10 visible_main
+check "Ctrl+Shift+M shows it" wait_for 10 visible_main
 
 # --- closing the main window ends the app with 0 ---------------------------------------------------
 "$helper" close "$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)"
