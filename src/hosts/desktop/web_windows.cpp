@@ -75,10 +75,12 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
   // The table is static: the stream reads it in place.
   GInputStream* stream = g_memory_input_stream_new_from_data(asset->body.data(), static_cast<gssize>(asset->body.size()), nullptr);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset->body.size()));
-  std::string mime(asset->mime);
-  if (mime.starts_with("text/") || mime == "application/json" || mime == "image/svg+xml") mime += "; charset=utf-8";
-  webkit_uri_scheme_response_set_content_type(response, mime.c_str());
+  // The bare type: WebKit compares it whole, so a charset parameter would make a stylesheet "not CSS".
+  // Pages declare UTF-8 themselves.
+  webkit_uri_scheme_response_set_content_type(response, std::string(asset->mime).c_str());
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // With headers given, WebKit reads the type from them rather than from the response's own field.
+  soup_message_headers_set_content_type(headers, std::string(asset->mime).c_str(), nullptr);
   soup_message_headers_append(headers, "Content-Security-Policy", content_security_policy().c_str());
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   soup_message_headers_append(headers, "X-Content-Type-Options", "nosniff");

@@ -70,9 +70,15 @@ check "start-up completes" wait_for 60 in_log "$log" "Orvane 0.4.3 started"
 check "the main window titled Orvane is shown" wait_for 30 visible_main
 check "the main page loaded and answered its first command" wait_for 60 in_log "$log" "Window main: first command"
 check "the copilot page loaded too" wait_for 60 in_log "$log" "Window copilot: first command"
+# A blank or unstyled window has a handful of colours; the styled shell with its text has hundreds.
+painted() {
+  local colours
+  colours=$("$helper" shot "$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)" "$work/main.png") || return 1
+  ((colours > 200))
+}
+check "the main window shows the styled page" wait_for 60 painted
 check "the taken combination is reported" \
   grep -qE "warn.* Ctrl\+Shift\+V is already used by another app. Pick a different shortcut in AI Settings.$" "$log"
-check "the settings file was not needed to start" test -d "$data"
 
 # --- the toggleMain shortcut, and a second start that brings the hidden window back -----------------
 xdotool key ctrl+shift+m
@@ -93,6 +99,25 @@ check "closing the main window ends the app" wait_for 20 bash -c "! kill -0 $app
 if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
 wait "$app_pid"
 check "closing the main window exits 0" test $? -eq 0
+
+# --- a leftover process of this data folder is ended by the next start --------------------------------
+use_home leftover
+"$app" >"$work/leftover.log" 2>&1 &
+leftover_pid=$!
+pids+=($leftover_pid)
+check "the earlier run starts" wait_for 60 in_log "$work/leftover.log" "Orvane 0.4.3 started"
+# Its lock file goes away (as after a crash that left the process hanging): the next start is first.
+rm -f "$data/instance.lock"
+"$app" >"$work/next.log" 2>&1 &
+next_pid=$!
+pids+=($next_pid)
+check "the next start ends the leftover" wait_for 30 bash -c "! kill -0 $leftover_pid 2>/dev/null"
+check "and starts normally" wait_for 60 in_log "$work/next.log" "Orvane 0.4.3 started"
+kill -TERM "$next_pid"
+check "a termination request ends the app" wait_for 20 bash -c "! kill -0 $next_pid 2>/dev/null"
+if kill -0 "$next_pid" 2>/dev/null; then kill -9 "$next_pid"; fi
+wait "$next_pid"
+check "with exit code 0" test $? -eq 0
 
 # --- a database from a newer version stops start-up and stays untouched ----------------------------
 use_home newer

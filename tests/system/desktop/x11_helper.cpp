@@ -1,8 +1,15 @@
 // A second X client for the desktop app's system test.
 //   orvane-x11-test-helper grab ctrl+shift+v   holds that key grab on the root window until killed
 //   orvane-x11-test-helper close WINDOW_ID      asks the window to close, as a window manager's close button does
+//   orvane-x11-test-helper shot WINDOW_ID FILE  writes the window's pixels as a PNG and prints how many
+//                                               different colours it shows
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <png.h>
 #include <unistd.h>
+
+#include <set>
+#include <vector>
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,13 +50,39 @@ int close_window(Display* display, Window window) {
   return 0;
 }
 
+int shot(Display* display, Window window, const char* file) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return 4;
+  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  if (!image) return 4;
+  std::set<unsigned long> colours;
+  std::vector<png_byte> rows(static_cast<std::size_t>(attributes.width) * attributes.height * 3);
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) {
+      unsigned long pixel = XGetPixel(image, x, y) & 0xffffff;
+      colours.insert(pixel);
+      png_byte* out = &rows[(static_cast<std::size_t>(y) * attributes.width + x) * 3];
+      out[0] = (pixel >> 16) & 0xff, out[1] = (pixel >> 8) & 0xff, out[2] = pixel & 0xff;
+    }
+  XDestroyImage(image);
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = attributes.width;
+  png.height = attributes.height;
+  png.format = PNG_FORMAT_RGB;
+  if (!png_image_write_to_file(&png, file, 0, rows.data(), 0, nullptr)) return 5;
+  std::printf("%zu\n", colours.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc < 3) return 2;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return 3;
   if (std::strcmp(argv[1], "grab") == 0) return grab(display, argv[2]);
   if (std::strcmp(argv[1], "close") == 0) return close_window(display, std::strtoul(argv[2], nullptr, 0));
+  if (std::strcmp(argv[1], "shot") == 0 && argc == 4) return shot(display, std::strtoul(argv[2], nullptr, 0), argv[3]);
   return 2;
 }
