@@ -2,12 +2,14 @@
 #include "app/backend.h"
 #include "app/window_commands.h"
 #include "audio/capture/capture_commands.h"
+#include "commands/session_commands.h"
 #include "settings/settings_commands.h"
 
 namespace orvane::app {
 
 void register_all_commands(commands::Dispatcher& dispatcher) {
   settings::register_settings_commands(dispatcher);
+  commands::register_session_commands(dispatcher);
   register_window_commands(dispatcher);
   audio::register_audio_capture_commands(dispatcher);
 }
