@@ -3,5 +3,8 @@ export * as settingsApi from "./settings";
 export * as sessionApi from "./session";
 export * as windowsApi from "./windows";
 export * as audioApi from "./audio";
+export * as accountApi from "./account";
+export * as updateApi from "./update";
+export { openExternal, siteUrl } from "./links";
 export * as events from "./events";
 export type * from "./types";

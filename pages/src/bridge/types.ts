@@ -82,13 +82,37 @@ export interface PipelineEvent {
   [field: string]: unknown;
 }
 
+/** The account as `account_status` reports it; the service defines the members of a signed-in one. */
+export type AccountStatus =
+  | { signedIn: false }
+  | {
+      signedIn: true;
+      user?: { name?: string | null; email?: string | null };
+      device?: { name?: string | null };
+      [member: string]: unknown;
+    };
+
+export type AccountEventStatus = "signedIn" | "signedOut" | "failed" | "denied" | "expired" | (string & {});
+
+/** What `account_start_link` returns; polling goes on in the backend. */
+export interface LinkInfo {
+  userCode: string;
+  verificationUrl: string;
+  expiresIn: number;
+}
+
+export interface UpdateInfo {
+  currentVersion: string;
+  latestVersion: string;
+}
+
 /** Every event the backend pushes, with its payload. */
 export interface EventMap {
   "session-changed": SessionSnapshot;
   "pipeline-event": PipelineEvent;
   "copilot-answer": Record<string, unknown>;
   "settings-changed": Settings;
-  "account-changed": { status: string; [field: string]: unknown };
+  "account-changed": { status: AccountEventStatus };
   "main-visibility-changed": boolean;
   "app-notice": string;
 }

@@ -1,11 +1,42 @@
-import { Suspense } from "react";
+import { Suspense, useEffect, useState } from "react";
+import { events } from "../bridge";
+import { accountStore, useAccount } from "../stores/accountStore";
 import { useAppStore } from "../stores/appStore";
 import { ErrorBanner } from "./ErrorBanner";
 import { PageUnavailable, pageFor } from "./pageRegistry";
 import { Sidebar } from "./Sidebar";
+import { rememberSkipSignIn, showWelcome, skippedSignIn } from "./signInGate";
 import { TitleBar } from "./TitleBar";
+import { UpdateBanner } from "./UpdateBanner";
+import { WelcomeScreen } from "./WelcomeScreen";
 
-export default function MainShell() {
+/** The main window: the welcome screen for a signed-out first run, else the shell. */
+export default function MainWindow() {
+  const status = useAccount((s) => s.status);
+  const error = useAccount((s) => s.error);
+  const [skipped, setSkipped] = useState(skippedSignIn);
+
+  useEffect(() => {
+    const refresh = () => void accountStore.getState().refresh();
+    refresh();
+    return events.onAccountChanged(refresh);
+  }, []);
+
+  if (status === null && error === null) return <div className="app-loading">Loading Orvane…</div>;
+  if (showWelcome(status, skipped)) {
+    return (
+      <WelcomeScreen
+        onSkip={() => {
+          rememberSkipSignIn();
+          setSkipped(true);
+        }}
+      />
+    );
+  }
+  return <Shell />;
+}
+
+export function Shell() {
   const page = useAppStore((s) => s.page);
   const Page = pageFor(page);
   return (
@@ -13,6 +44,7 @@ export default function MainShell() {
       <Sidebar />
       <div className="main-column">
         <TitleBar />
+        <UpdateBanner />
         <ErrorBanner />
         <main className="content">
           {Page ? (

@@ -3,6 +3,7 @@ import { lazy, type ComponentType, type LazyExoticComponent } from "react";
 
 const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   settings: lazy(() => import("../pages/settings/SettingsPage")),
+  account: lazy(() => import("../pages/account/AccountPage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {

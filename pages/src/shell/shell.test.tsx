@@ -22,7 +22,9 @@ function backend(b: MockBridge) {
     .on("is_main_maximized", () => false)
     .on("toggle_maximize_main", () => true)
     .on("show_copilot", () => null)
-    .on("hide_main", () => null);
+    .on("hide_main", () => null)
+    .on("account_status", () => ({ signedIn: true, user: { name: "Ada", email: "ada@example.com" } }))
+    .on("check_for_update", () => null);
 }
 
 function renderWith(ui: React.ReactElement) {

@@ -1,0 +1,183 @@
+import { useEffect, useState, type FormEvent } from "react";
+import { accountApi, events, openExternal, siteUrl } from "../../bridge";
+import type { LinkInfo } from "../../bridge";
+import { useAppStore } from "../../stores/appStore";
+import { limitScalars } from "../settings/draft";
+import {
+  canSubmit,
+  EMPTY_FIELDS,
+  FIELD_LIMITS,
+  linkOutcomeMessage,
+  passwordPlaceholder,
+  type SignInFields,
+  type SignInTab,
+} from "./signInForm";
+
+const DEFAULT_SITE = "https://www.orvanehq.online";
+
+export function SignInForm({ initialTab = "signin" }: { initialTab?: SignInTab }) {
+  const [tab, setTab] = useState<SignInTab>(initialTab);
+  const [fields, setFields] = useState<SignInFields>(EMPTY_FIELDS);
+  const [link, setLink] = useState<LinkInfo | null>(null);
+  const [busy, setBusy] = useState<"link" | "submit" | null>(null);
+  const [message, setMessage] = useState<string | null>(null);
+  const site = useAppStore((s) => s.settings?.apiBaseUrl) || DEFAULT_SITE;
+
+  useEffect(
+    () =>
+      events.onAccountChanged(({ status }) => {
+        setLink(null);
+        setMessage(linkOutcomeMessage(status));
+      }),
+    [],
+  );
+
+  const set = <K extends keyof SignInFields>(key: K, value: SignInFields[K]) =>
+    setFields((f) => ({ ...f, [key]: value }));
+
+  const startLink = async () => {
+    setBusy("link");
+    setMessage(null);
+    try {
+      setLink(await accountApi.startLink());
+    } catch (error) {
+      setMessage((error as Error).message);
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  const cancelLink = async () => {
+    try {
+      await accountApi.cancelLink();
+    } catch (error) {
+      setMessage((error as Error).message);
+    }
+    setLink(null);
+  };
+
+  const submit = async (event: FormEvent) => {
+    event.preventDefault();
+    if (!canSubmit(tab, fields) || busy) return;
+    setBusy("submit");
+    setMessage(null);
+    const email = fields.email.trim();
+    try {
+      if (tab === "create") {
+        await accountApi.register(fields.name.trim(), email, fields.password, fields.acceptTerms);
+      } else {
+        await accountApi.login(email, fields.password);
+      }
+    } catch (error) {
+      setMessage((error as Error).message);
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  if (link) {
+    return (
+      <div className="sign-in link-wait">
+        <p>Finish signing in with Google in the browser window that just opened, and check this code matches:</p>
+        <p className="user-code" aria-label="Sign-in code">
+          {link.userCode}
+        </p>
+        <p className="waiting">
+          <span className="spinner" aria-hidden="true" /> Waiting for you to approve…
+        </p>
+        <div className="button-row">
+          <button type="button" className="secondary" onClick={() => openExternal(link.verificationUrl)}>
+            Open the page again
+          </button>
+          <button type="button" className="secondary" onClick={cancelLink}>
+            Cancel
+          </button>
+        </div>
+      </div>
+    );
+  }
+
+  const create = tab === "create";
+  return (
+    <div className="sign-in">
+      <div className="tabs" role="tablist">
+        {(["signin", "create"] as const).map((t) => (
+          <button
+            key={t}
+            type="button"
+            role="tab"
+            aria-selected={tab === t}
+            className={tab === t ? "tab current" : "tab"}
+            onClick={() => {
+              setTab(t);
+              setMessage(null);
+            }}
+          >
+            {t === "signin" ? "Sign in" : "Create account"}
+          </button>
+        ))}
+      </div>
+      <button type="button" className="google-button" disabled={busy !== null} onClick={startLink}>
+        {busy === "link" ? <span className="spinner" aria-hidden="true" /> : null}
+        Continue with Google
+      </button>
+      <div className="separator">or with email</div>
+      <form className="email-form" onSubmit={submit} noValidate>
+        {create ? (
+          <input
+            aria-label="Name"
+            placeholder="Name"
+            autoComplete="name"
+            value={fields.name}
+            onChange={(e) => set("name", limitScalars(e.target.value, FIELD_LIMITS.name))}
+          />
+        ) : null}
+        <input
+          aria-label="Email"
+          placeholder="Email"
+          type="email"
+          autoComplete="email"
+          value={fields.email}
+          onChange={(e) => set("email", limitScalars(e.target.value, FIELD_LIMITS.email))}
+        />
+        <input
+          aria-label="Password"
+          placeholder={passwordPlaceholder(tab)}
+          type="password"
+          autoComplete={create ? "new-password" : "current-password"}
+          value={fields.password}
+          onChange={(e) => set("password", limitScalars(e.target.value, FIELD_LIMITS.password))}
+        />
+        {create ? (
+          <label className="terms">
+            <input
+              type="checkbox"
+              checked={fields.acceptTerms}
+              onChange={(e) => set("acceptTerms", e.target.checked)}
+            />
+            <span>
+              I agree to the{" "}
+              <a href={siteUrl(site, "/terms")} target="_blank" rel="noreferrer">
+                Terms
+              </a>{" "}
+              and{" "}
+              <a href={siteUrl(site, "/privacy")} target="_blank" rel="noreferrer">
+                Privacy Policy
+              </a>
+              .
+            </span>
+          </label>
+        ) : null}
+        <button type="submit" className="primary" disabled={!canSubmit(tab, fields) || busy !== null}>
+          {busy === "submit" ? <span className="spinner" aria-hidden="true" /> : null}
+          {create ? "Create account" : "Sign in"}
+        </button>
+      </form>
+      {message ? (
+        <p className="form-error" role="alert">
+          {message}
+        </p>
+      ) : null}
+    </div>
+  );
+}
