@@ -41,7 +41,8 @@ void register_account_routes(Router& router) {
       return reply_error(res, 400, "Name, email and password are required.");
     if (!call.body.contains("acceptTerms") || call.body["acceptTerms"] != true)
       return reply_error(res, 400, "Accept the terms to create an account.");
-    if (password.size() < 8) return reply_error(res, 400, "Use a password of at least 8 characters.");
+    if (password.size() < 8 || password.find_first_of("0123456789") == std::string::npos)
+      return reply_error(res, 400, "Use a password of at least 8 characters, with a number.");
     std::lock_guard lock(state.mutex);
     if (state.accounts.contains(email)) return reply_error(res, 409, "An account with this email already exists.");
     state.accounts[email] = Account{name, email, password};

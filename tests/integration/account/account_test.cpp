@@ -91,7 +91,7 @@ class AccountTest : public test::StandinTest {
   }
   void go_offline() { *base_url_ = "http://127.0.0.1:1"; }
   Json register_default() {
-    auto done = account_->register_account("Ada Lovelace", "ada@example.com", "correct horse", true);
+    auto done = account_->register_account("Ada Lovelace", "ada@example.com", "correct horse 7", true);
     EXPECT_TRUE(done) << done.error().message();
     EXPECT_EQ(events_->next(1s), "signedIn");
     return standin().requests().back();
@@ -118,7 +118,7 @@ TEST_F(AccountTest, RegisterSavesTheTokenAndStatusShowsTheAccount) {
   Json request = register_default();
   EXPECT_EQ(request["path"], "/api/desktop/auth/register");
   EXPECT_FALSE(has_header(request, "Authorization"));
-  EXPECT_EQ(request["body"], fmt::format(R"({{"name":"Ada Lovelace","email":"ada@example.com","password":"correct horse","deviceName":"{}","acceptTerms":true}})",
+  EXPECT_EQ(request["body"], fmt::format(R"({{"name":"Ada Lovelace","email":"ada@example.com","password":"correct horse 7","deviceName":"{}","acceptTerms":true}})",
                                          device_name()));
   auto saved = token();
   ASSERT_TRUE(saved);
@@ -142,7 +142,7 @@ TEST_F(AccountTest, ServiceRefusalsShowTheServiceSentenceAndChangeNothing) {
   register_default();
   ASSERT_TRUE(store_->remove());
 
-  auto duplicate = account_->register_account("Ada", "ada@example.com", "another pass", true);
+  auto duplicate = account_->register_account("Ada", "ada@example.com", "another pass 2", true);
   ASSERT_FALSE(duplicate);
   EXPECT_EQ(duplicate.error().message(), "An account with this email already exists.");
 
@@ -155,7 +155,7 @@ TEST_F(AccountTest, ServiceRefusalsShowTheServiceSentenceAndChangeNothing) {
   // A session-ended reply to a sign-in is shown, but there is no saved sign-in to end.
   ASSERT_TRUE(store_->save("kept-token"));
   standin().fault({{"path", "/api/desktop/auth/login"}, {"status", 401}, {"body", {{"error", "Unauthorized"}}}});
-  auto refused = account_->login("ada@example.com", "correct horse");
+  auto refused = account_->login("ada@example.com", "correct horse 7");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().message(), api::kSessionEndedMessage);
   EXPECT_EQ(token(), "kept-token");
@@ -165,10 +165,10 @@ TEST_F(AccountTest, ServiceRefusalsShowTheServiceSentenceAndChangeNothing) {
 TEST_F(AccountTest, LoginWithTheRightPasswordSignsIn) {
   register_default();
   ASSERT_TRUE(store_->remove());
-  ASSERT_TRUE(account_->login("ada@example.com", "correct horse"));
+  ASSERT_TRUE(account_->login("ada@example.com", "correct horse 7"));
   EXPECT_EQ(events_->next(1s), "signedIn");
   auto request = standin().requests().back();
-  EXPECT_EQ(request["body"], fmt::format(R"({{"email":"ada@example.com","password":"correct horse","deviceName":"{}"}})",
+  EXPECT_EQ(request["body"], fmt::format(R"({{"email":"ada@example.com","password":"correct horse 7","deviceName":"{}"}})",
                                          device_name()));
   EXPECT_TRUE(token());
 }
