@@ -1,4 +1,4 @@
-import { test as base } from '@playwright/test';
+import { test as base, type BrowserContext } from '@playwright/test';
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -42,11 +42,23 @@ export type Host = {
 
 export type Standin = { url: string };
 
-type Options = { hostArgs: string[]; useStandin: boolean };
+type Options = { hostArgs: string[]; useStandin: boolean; skipSignIn: boolean };
+
+/** Pages of this context open on the shell instead of the welcome screen, as after "Continue without an account". */
+export async function withoutSignIn(context: BrowserContext) {
+  await context.addInitScript(() => localStorage.setItem('orvane.skipSignIn', '1'));
+  return context;
+}
 
 export const test = base.extend<Options & { standin: Standin | null; host: Host }>({
   hostArgs: [[], { option: true }],
   useStandin: [false, { option: true }],
+  skipSignIn: [true, { option: true }],
+
+  context: async ({ context, skipSignIn }, use) => {
+    if (skipSignIn) await withoutSignIn(context);
+    await use(context);
+  },
 
   standin: async ({ useStandin }, use) => {
     if (!useStandin) return use(null);

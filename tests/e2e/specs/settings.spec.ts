@@ -1,10 +1,10 @@
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { expect, test } from './fixtures';
+import { expect, test, withoutSignIn } from './fixtures';
 
 test.describe('AI Settings in the browser host', () => {
   test('a saved change reaches the file and the copilot window', async ({ host, browser }) => {
-    const main = await (await browser.newContext()).newPage();
+    const main = await (await withoutSignIn(await browser.newContext())).newPage();
     const copilot = await (await browser.newContext()).newPage();
     const copilotEvents: string[] = [];
     await copilot.exposeFunction('recordEvent', (name: string) => copilotEvents.push(name));
