@@ -10,19 +10,32 @@ import { TitleBar } from "./TitleBar";
 import { UpdateBanner } from "./UpdateBanner";
 import { WelcomeScreen } from "./WelcomeScreen";
 
+/**
+ * How long the window waits for the first account read before showing the shell anyway. Without a
+ * saved sign-in the read needs no request and is quick; a slow one means a token is being checked
+ * with the service, which usually ends signed in.
+ */
+export const ACCOUNT_WAIT_MS = 1500;
+
 /** The main window: the welcome screen for a signed-out first run, else the shell. */
 export default function MainWindow() {
   const status = useAccount((s) => s.status);
   const error = useAccount((s) => s.error);
   const [skipped, setSkipped] = useState(skippedSignIn);
+  const [waited, setWaited] = useState(false);
 
   useEffect(() => {
     const refresh = () => void accountStore.getState().refresh();
     refresh();
-    return events.onAccountChanged(refresh);
+    const timer = setTimeout(() => setWaited(true), ACCOUNT_WAIT_MS);
+    const unlisten = events.onAccountChanged(refresh);
+    return () => {
+      clearTimeout(timer);
+      unlisten();
+    };
   }, []);
 
-  if (status === null && error === null) return <div className="app-loading">Loading Orvane…</div>;
+  if (status === null && error === null && !waited) return <div className="app-loading">Loading Orvane…</div>;
   if (showWelcome(status, skipped)) {
     return (
       <WelcomeScreen

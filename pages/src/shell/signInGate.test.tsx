@@ -2,10 +2,10 @@ import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { AccountStatus } from "../bridge";
-import { installMockBridge, type MockBridge } from "../bridge/mock";
+import { deferred, installMockBridge, type MockBridge } from "../bridge/mock";
 import { AppStoreProvider, createAppStore } from "../stores/appStore";
 import { defaultSettings, snapshot } from "../test/fixtures";
-import MainWindow from "./MainShell";
+import MainWindow, { ACCOUNT_WAIT_MS } from "./MainShell";
 import { SKIP_SIGN_IN_KEY } from "./signInGate";
 
 let bridge: MockBridge;
@@ -84,6 +84,22 @@ describe("sign-in gate", () => {
     });
     renderWindow();
     expect(await screen.findByRole("navigation", { name: "Main navigation" })).toBeTruthy();
+  });
+
+  it("doesn't hold the window on a slow account read, and still welcomes a signed-out answer", async () => {
+    const reply = deferred<AccountStatus>();
+    bridge.on("account_status", () => reply.promise);
+    vi.useFakeTimers();
+    try {
+      renderWindow();
+      expect(screen.getByText("Loading Orvane…")).toBeTruthy();
+      await act(async () => vi.advanceTimersByTime(ACCOUNT_WAIT_MS));
+      expect(shell()).not.toBeNull();
+      await act(async () => reply.resolve({ signedIn: false }));
+      expect(welcome()).not.toBeNull();
+    } finally {
+      vi.useRealTimers();
+    }
   });
 
   it("re-reads the account on every account-changed: signing up lands in the shell, signing out returns", async () => {
