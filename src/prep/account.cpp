@@ -235,6 +235,23 @@ Result<Json> Account::start_link() {
 
 void Account::cancel_link() { link_slot_.cancel(); }
 
+void Account::close() {
+  link_slot_.cancel();
+  std::unique_lock lock(open_mutex_);
+  closed_ = true;
+}
+
+std::optional<std::string> Account::base_url_if_open() const {
+  std::shared_lock lock(open_mutex_);
+  if (closed_) return std::nullopt;
+  return deps_.base_url();
+}
+
+void Account::emit_if_open(std::string_view status) const {
+  std::shared_lock lock(open_mutex_);
+  if (!closed_) send(deps_.emit, status);
+}
+
 void Account::poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code, std::uint64_t interval,
                         std::uint64_t expires_in) const {
   using Clock = std::chrono::steady_clock;
@@ -245,31 +262,33 @@ void Account::poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code,
 
   while (Clock::now() < deadline) {
     if (flow->wait_cancelled(wait)) return;
-    api::ApiClient client(deps_.base_url());
+    auto base_url = base_url_if_open();
+    if (!base_url) return;
+    api::ApiClient client(*base_url);
     auto reply = client.post_anonymous<Poll>(ep::kAuthPoll.path, body);
     if (reply) {
       if (reply->status == "approved" && reply->token && !reply->token->empty()) {
         if (auto saved = save_token(*deps_.credentials, *reply->token); !saved) {
           log::error(log::kPrep, saved.error().message());
-          send(deps_.emit, kLinkFailed);
+          emit_if_open(kLinkFailed);
         } else {
-          send(deps_.emit, kSignedIn);
+          emit_if_open(kSignedIn);
         }
         return;
       }
       if (reply->status == "denied") {
-        send(deps_.emit, kLinkDenied);
+        emit_if_open(kLinkDenied);
         return;
       }
       continue;  // "pending", or approved without a token yet
     }
     if (reply.error().kind() == api::ApiError::Kind::Status && reply.error().status_code() == 410) {
-      send(deps_.emit, kLinkExpired);
+      emit_if_open(kLinkExpired);
       return;
     }
     log::warn(log::kPrep, fmt::format("Sign-in poll failed: {}", reply.error().message()));
   }
-  send(deps_.emit, kLinkExpired);
+  emit_if_open(kLinkExpired);
 }
 
 }  // namespace orvane::prep

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 
@@ -110,6 +111,10 @@ class Account : public std::enable_shared_from_this<Account> {
                           bool accept_terms) const;
   Status sign_out() const;
 
+  // At shutdown, before what the dependencies refer to goes away: cancels the link flow and makes
+  // any poll thread still running (its request may be in flight) end without touching them.
+  void close();
+
   // The wait between link polls for the service's interval: 2 to 10 seconds.
   static std::chrono::seconds poll_wait(std::uint64_t interval_seconds);
 
@@ -118,9 +123,14 @@ class Account : public std::enable_shared_from_this<Account> {
   Status sign_in_with(std::string_view path, const OrderedJson& body) const;
   void poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code, std::uint64_t interval,
                  std::uint64_t expires_in) const;
+  // For poll threads: the dependencies' results, or none once closed.
+  std::optional<std::string> base_url_if_open() const;
+  void emit_if_open(std::string_view status) const;
 
   AccountDeps deps_;
   LinkSlot link_slot_;
+  mutable std::shared_mutex open_mutex_;  // shared while a poll thread uses deps_, unique to close
+  bool closed_ = false;
 };
 
 }  // namespace orvane::prep

@@ -353,6 +353,18 @@ TEST_F(AccountTest, NewerLinkSupersedesTheEarlierOne) {
   for (const auto& p : polls()) EXPECT_EQ(Json::parse(p["body"].get<std::string>())["deviceCode"], "device-code-2");
 }
 
+TEST_F(AccountTest, ClosedAccountSendsNothingFromAPollInFlight) {
+  standin().set_link_timing(2, 60);
+  standin().fault({{"path", "/api/desktop/auth/poll"}, {"delayMs", 1500}});
+  auto link = account_->start_link();
+  ASSERT_TRUE(link);
+  standin().settle_link((*link)["userCode"].get<std::string>(), "approve");
+  for (int i = 0; i < 50 && polls().empty(); ++i) std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(polls().size(), 1u);  // logged on arrival, answered after the delay
+  account_->close();
+  EXPECT_EQ(events_->next(2500ms), "");
+}
+
 TEST_F(AccountTest, UnsafeSignInLinksOpenNothing) {
   for (const char* url : {"http://evil.example.com/device", "http://localhost.evil.example.com/device",
                           "javascript:alert(1)", "file:///etc/passwd", "HTTPS://upper.example.com"}) {
