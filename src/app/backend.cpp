@@ -7,6 +7,8 @@
 #include "core/logging.h"
 #include "shortcuts/registration.h"
 #include "platform/folders.h"
+#include "prep/account_commands.h"
+#include "update/update_commands.h"
 #include "storage/database.h"
 
 namespace orvane::app {
@@ -36,6 +38,11 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
                                      facilities.hotkeys, &facilities.main_thread});
   backend->dispatcher_ = std::make_unique<commands::Dispatcher>(*backend->state_, facilities.main_thread, backend->pool_);
   register_all_commands(*backend->dispatcher_);
+  if (facilities.credentials && facilities.opener) {
+    auto account = prep::make_app_account(*backend->state_, facilities.credentials, facilities.opener);
+    prep::register_account_commands(*backend->dispatcher_, std::move(account));
+  }
+  if (facilities.opener) update::register_update_commands(*backend->dispatcher_, facilities.opener);
   return backend;
 }
 

@@ -11,12 +11,17 @@
 #include "commands/dispatcher.h"
 #include "commands/events.h"
 #include "core/executors.h"
+#include "platform/credentials.h"
+#include "platform/opener.h"
 
 namespace orvane::app {
 
 struct BackendFacilities {
   MainThread& main_thread;
   platform::HotkeyFacility& hotkeys;
+  // The account token's store and the browser opener; the account and update commands need them.
+  std::shared_ptr<platform::CredentialStore> credentials;
+  std::shared_ptr<platform::Opener> opener;
 };
 
 class Backend {

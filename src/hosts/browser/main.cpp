@@ -15,6 +15,7 @@
 #include "core/logging.h"
 #include "hosts/browser/browser_server.h"
 #include "hosts/browser/host_options.h"
+#include "platform/folders.h"
 
 using namespace orvane;
 
@@ -34,7 +35,19 @@ int main(int argc, char** argv) {
 
   SerialExecutor main_thread("orvane-main");
   browser_host::RecordingHotkeys hotkeys(options->taken_shortcuts);
-  auto backend = app::Backend::start({main_thread, hotkeys});
+  // The test-only file store lives in the data folder the backend is about to use.
+  std::shared_ptr<platform::CredentialStore> credentials;
+  if (options->credentials == "file") {
+    auto folders = platform::resolve_app_folders();
+    if (!folders) {
+      std::fprintf(stderr, "Orvane can't start: %s\n", folders.error().message().c_str());
+      return 1;
+    }
+    credentials = platform::make_test_file_store(folders->data);
+  } else {
+    credentials = platform::make_secret_service_store();
+  }
+  auto backend = app::Backend::start({main_thread, hotkeys, std::move(credentials), platform::make_default_opener()});
   if (!backend) {
     std::fprintf(stderr, "Orvane can't start: %s\n", backend.error().message.c_str());
     return 1;

@@ -67,7 +67,8 @@ int main() {
   auto hotkeys = platform::make_x11_hotkeys();
 
   // Logger, settings, database, AppState, dispatcher.
-  auto started_backend = app::Backend::start({main_thread, *hotkeys});
+  auto started_backend = app::Backend::start(
+      {main_thread, *hotkeys, platform::make_secret_service_store(), platform::make_default_opener()});
   if (!started_backend) {
     if (started_backend.error().kind == app::Backend::FailureKind::Database)
       report_startup_failure(started_backend.error().message);
