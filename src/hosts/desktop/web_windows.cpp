@@ -314,95 +314,94 @@ void WebWindows::emit_now(const std::string& name, const Json& payload) {
 
 bool WebWindows::exists(std::string_view label) const { return find(label) != nullptr; }
 
-#define ORVANE_WINDOW_OR_FAIL(label)                                                       \
-  Window* w = find(label);                                                                 \
-  if (!w) return fail(Error::window_not_found(std::string(label)))
+template <class F>
+auto WebWindows::on_window(std::string_view label, F fn) const -> decltype(fn(std::declval<Window&>())) {
+  Window* w = find(label);
+  if (!w) return fail(Error::window_not_found(std::string(label)));
+  return fn(*w);
+}
+
+namespace {
+
+// A window operation GTK can't refuse.
+template <class F>
+auto always(F fn) {
+  return [fn](WebWindows::Window& w) -> Status {
+    fn(w);
+    return {};
+  };
+}
+
+GtkWindow* gtk(WebWindows::Window& w) { return GTK_WINDOW(w.window); }
+
+}  // namespace
 
 Status WebWindows::show(std::string_view label) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_widget_show(w->window);
-  return {};
+  return on_window(label, always([](Window& w) { gtk_widget_show(w.window); }));
 }
 
 Status WebWindows::hide(std::string_view label) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_widget_hide(w->window);
-  return {};
+  return on_window(label, always([](Window& w) { gtk_widget_hide(w.window); }));
 }
 
 Status WebWindows::focus(std::string_view label) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_window_present(GTK_WINDOW(w->window));
-  return {};
+  return on_window(label, always([](Window& w) { gtk_window_present(gtk(w)); }));
 }
 
 Status WebWindows::minimize(std::string_view label) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_window_iconify(GTK_WINDOW(w->window));
-  return {};
+  return on_window(label, always([](Window& w) { gtk_window_iconify(gtk(w)); }));
 }
 
 Status WebWindows::unminimize(std::string_view label) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_window_deiconify(GTK_WINDOW(w->window));
-  return {};
+  return on_window(label, always([](Window& w) { gtk_window_deiconify(gtk(w)); }));
 }
 
 Status WebWindows::maximize(std::string_view label) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_window_maximize(GTK_WINDOW(w->window));
-  return {};
+  return on_window(label, always([](Window& w) { gtk_window_maximize(gtk(w)); }));
 }
 
 Status WebWindows::unmaximize(std::string_view label) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_window_unmaximize(GTK_WINDOW(w->window));
-  return {};
+  return on_window(label, always([](Window& w) { gtk_window_unmaximize(gtk(w)); }));
 }
 
 Result<bool> WebWindows::is_visible(std::string_view label) const {
-  ORVANE_WINDOW_OR_FAIL(label);
-  return gtk_widget_get_visible(w->window) != FALSE;
+  return on_window(label, [](Window& w) -> Result<bool> { return gtk_widget_get_visible(w.window) != FALSE; });
 }
 
 Result<bool> WebWindows::is_minimized(std::string_view label) const {
-  ORVANE_WINDOW_OR_FAIL(label);
-  GdkWindow* native = gtk_widget_get_window(w->window);
-  return native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  return on_window(label, [](Window& w) -> Result<bool> {
+    GdkWindow* native = gtk_widget_get_window(w.window);
+    return native && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  });
 }
 
 Result<bool> WebWindows::is_maximized(std::string_view label) const {
-  ORVANE_WINDOW_OR_FAIL(label);
-  return gtk_window_is_maximized(GTK_WINDOW(w->window)) != FALSE;
+  return on_window(label, [](Window& w) -> Result<bool> { return gtk_window_is_maximized(gtk(w)) != FALSE; });
 }
 
 Status WebWindows::set_skip_taskbar(std::string_view label, bool skip) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(w->window), skip);
-  gtk_window_set_skip_pager_hint(GTK_WINDOW(w->window), skip);
-  return {};
+  return on_window(label, always([skip](Window& w) {
+                     gtk_window_set_skip_taskbar_hint(gtk(w), skip);
+                     gtk_window_set_skip_pager_hint(gtk(w), skip);
+                   }));
 }
 
 Status WebWindows::set_always_on_top(std::string_view label, bool on_top) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  gtk_window_set_keep_above(GTK_WINDOW(w->window), on_top);
-  return {};
+  return on_window(label, always([on_top](Window& w) { gtk_window_set_keep_above(gtk(w), on_top); }));
 }
 
 Status WebWindows::set_click_through(std::string_view label, bool click_through) {
-  ORVANE_WINDOW_OR_FAIL(label);
-  // An empty input shape lets every pointer event fall through to the window below.
-  if (click_through) {
-    cairo_region_t* empty = cairo_region_create();
-    gtk_widget_input_shape_combine_region(w->window, empty);
-    cairo_region_destroy(empty);
-  } else {
-    gtk_widget_input_shape_combine_region(w->window, nullptr);
-  }
-  return {};
+  return on_window(label, always([click_through](Window& w) {
+                     // An empty input shape lets every pointer event fall through to the window below.
+                     if (!click_through) {
+                       gtk_widget_input_shape_combine_region(w.window, nullptr);
+                       return;
+                     }
+                     cairo_region_t* empty = cairo_region_create();
+                     gtk_widget_input_shape_combine_region(w.window, empty);
+                     cairo_region_destroy(empty);
+                   }));
 }
-
-#undef ORVANE_WINDOW_OR_FAIL
 
 void WebWindows::request_exit(int code) {
   exit_code_ = code;

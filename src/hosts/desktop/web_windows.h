@@ -71,6 +71,9 @@ class WebWindows final : public platform::WindowShell {
  private:
   WebWindows(MainThread& main_thread, WebWindowCallbacks callbacks);
   Window* find(std::string_view label) const;
+  // Runs fn on the window, or fails with the shell's "not found" sentence.
+  template <class F>
+  auto on_window(std::string_view label, F fn) const -> decltype(fn(std::declval<Window&>()));
   void emit_now(const std::string& name, const Json& payload);
 
   MainThread& main_thread_;
