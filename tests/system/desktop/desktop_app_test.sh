@@ -92,6 +92,13 @@ xdotool key ctrl+shift+m
 check "Ctrl+Shift+M hides it again" wait_for 10 hidden_main
 xdotool key ctrl+shift+m
 check "Ctrl+Shift+M shows it" wait_for 10 visible_main
+# NumLock is a modifier to X: the shortcut must still fire with it on.
+xdotool key Num_Lock
+xdotool key ctrl+shift+m
+check "Ctrl+Shift+M works with NumLock on" wait_for 10 hidden_main
+xdotool key Num_Lock
+xdotool key ctrl+shift+m
+wait_for 10 visible_main
 
 # --- closing the main window ends the app with 0 ---------------------------------------------------
 "$helper" close "$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)"
