@@ -4,9 +4,14 @@
 
 #include <thread>
 
+#include "app/screen_shield.h"
+#include "app/window_commands.h"
 #include "core/logging.h"
+#include "platform/capture_affinity.h"
+#include "shortcuts/on_shortcut.h"
 #include "shortcuts/registration.h"
 #include "platform/folders.h"
+#include "prep/account.h"
 #include "prep/account_commands.h"
 #include "update/update_commands.h"
 #include "storage/database.h"
@@ -39,11 +44,32 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   backend->dispatcher_ = std::make_unique<commands::Dispatcher>(*backend->state_, facilities.main_thread, backend->pool_);
   register_all_commands(*backend->dispatcher_);
   if (facilities.credentials && facilities.opener) {
-    auto account = prep::make_app_account(*backend->state_, facilities.credentials, facilities.opener);
-    prep::register_account_commands(*backend->dispatcher_, std::move(account));
+    backend->state_->account = prep::make_app_account(*backend->state_, facilities.credentials, facilities.opener);
+    prep::register_account_commands(*backend->dispatcher_, backend->state_->account);
   }
   if (facilities.opener) update::register_update_commands(*backend->dispatcher_, facilities.opener);
   return backend;
+}
+
+Backend::~Backend() {
+  // A sign-in poll still running must stop reaching the state before it goes away.
+  if (state_ && state_->account) state_->account->close();
+}
+
+void Backend::attach_windows(platform::WindowShell& windows) {
+  affinity_ = platform::make_capture_affinity();
+  shield_ = std::make_unique<ScreenShield>(*affinity_);
+  state_->windows = &windows;
+  state_->shield = shield_.get();
+  apply_copilot_preferences(*state_);
+  apply_startup_shield(*state_);
+
+  shortcut_target_ = std::make_unique<AppShortcutTarget>(*state_);
+  state_->hotkeys.set_handler([target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed,
+                                                                 std::string_view press) {
+    shortcuts::on_shortcut(*target, pressed, press);
+  });
+  register_startup_shortcuts();
 }
 
 void Backend::register_startup_shortcuts() {

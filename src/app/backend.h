@@ -14,7 +14,14 @@
 #include "platform/credentials.h"
 #include "platform/opener.h"
 
+namespace orvane::platform {
+class CaptureAffinity;
+}
+
 namespace orvane::app {
+
+class ScreenShield;
+class AppShortcutTarget;
 
 struct BackendFacilities {
   MainThread& main_thread;
@@ -33,6 +40,7 @@ class Backend {
   };
 
   static std::expected<std::unique_ptr<Backend>, Failure> start(BackendFacilities facilities);
+  ~Backend();
 
   AppState& state() { return *state_; }
   commands::Dispatcher& dispatcher() { return *dispatcher_; }
@@ -41,15 +49,22 @@ class Backend {
   // "app-notice" with a plain text, to every window.
   void emit_app_notice(const std::string& text) { events_.emit("app-notice", text); }
 
-  // Start-up registration of every shortcut from the settings. Combinations another app holds are
-  // logged and announced in one notice after 4 s (pages are listening by then).
-  void register_startup_shortcuts();
+  // The start-up steps after the host has created its windows, in order: copilot window
+  // preferences, the screen shield (with its notice), the shortcut handler and the registration
+  // of every shortcut from the settings. Combinations another app holds are logged and announced
+  // in one notice after 4 s (pages are listening by then).
+  void attach_windows(platform::WindowShell& windows);
 
  private:
   Backend();
+  void register_startup_shortcuts();
+
   commands::EventEmitter events_;
   std::unique_ptr<AppState> state_;
   std::unique_ptr<commands::Dispatcher> dispatcher_;
+  std::unique_ptr<platform::CaptureAffinity> affinity_;
+  std::unique_ptr<ScreenShield> shield_;
+  std::unique_ptr<AppShortcutTarget> shortcut_target_;
   WorkerPool pool_;  // declared last: joined first, while the state its tasks use still exists
 };
 

@@ -9,8 +9,6 @@
 #include <thread>
 
 #include "app/backend.h"
-#include "app/screen_shield.h"
-#include "app/window_commands.h"
 #include "core/ids.h"
 #include "core/logging.h"
 #include "hosts/browser/browser_server.h"
@@ -53,20 +51,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  auto& state = (*backend)->state();
-  app::AppShortcutTarget shortcut_target(state);
-  hotkeys.set_handler([&shortcut_target](const shortcuts::KeyCombination& pressed, std::string_view press) {
-    shortcuts::on_shortcut(shortcut_target, pressed, press);
-  });
-
   browser_host::LogicalWindows windows;
-  auto affinity = platform::make_capture_affinity();
-  app::ScreenShield shield(*affinity);
-  state.windows = &windows;
-  state.shield = &shield;
-  app::apply_copilot_preferences(state);
-  app::apply_startup_shield(state);
-  (*backend)->register_startup_shortcuts();
+  (*backend)->attach_windows(windows);
 
   auto token = random_hex_token();
   browser_host::BrowserServer server(**backend, windows, hotkeys, token);

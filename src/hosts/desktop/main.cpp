@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "app/backend.h"
-#include "app/screen_shield.h"
 #include "app/window_commands.h"
 #include "core/app_identity.h"
 #include "core/logging.h"
@@ -16,7 +15,6 @@
 #include "hosts/desktop/single_instance.h"
 #include "hosts/desktop/stray_processes.h"
 #include "hosts/desktop/web_windows.h"
-#include "platform/capture_affinity.h"
 #include "platform/folders.h"
 #include "platform/linux/hotkeys_x11.h"
 
@@ -97,18 +95,7 @@ int main() {
   backend.events().add_listener(
       [&windows](const std::string& name, const Json& payload) { windows.post_event(name, payload); });
 
-  auto affinity = platform::make_capture_affinity();
-  app::ScreenShield shield(*affinity);
-  state.windows = &windows;
-  state.shield = &shield;
-  app::apply_copilot_preferences(state);
-  app::apply_startup_shield(state);
-
-  app::AppShortcutTarget shortcut_target(state);
-  hotkeys->set_handler([&shortcut_target](const shortcuts::KeyCombination& pressed, std::string_view press) {
-    shortcuts::on_shortcut(shortcut_target, pressed, press);
-  });
-  backend.register_startup_shortcuts();
+  backend.attach_windows(windows);
 
   // The session manager or a terminal ends the app like a normal exit.
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
