@@ -2,32 +2,21 @@
 // service address taken from the settings and "account-changed" sent through the app's emitter.
 #include <gtest/gtest.h>
 
-#include <future>
-
-#include "app/app_state.h"
-#include "commands/events.h"
 #include "prep/account_commands.h"
 #include "recording_opener.h"
 #include "standin_process.h"
-#include "support/fake_hotkeys.h"
-#include "support/temp_dir.h"
+#include "support/command_fixture.h"
 #include "update/update_commands.h"
 
 namespace orvane {
 namespace {
 
-class AccountCommands : public ::testing::Test {
+class AccountCommands : public test::CommandFixture {
  protected:
-  AccountCommands()
-      : state{{}, settings::SettingsStore::load(dir / "settings.json"), nullptr, events, hotkeys},
-        dispatcher(state, main_thread, pool) {
+  AccountCommands() {
     auto account = prep::make_app_account(state, platform::make_test_file_store(dir / "data"), opener);
     prep::register_account_commands(dispatcher, account);
     update::register_update_commands(dispatcher, opener);
-    events.add_listener([this](const std::string& name, const Json& payload) {
-      std::lock_guard lock(mutex);
-      emitted.emplace_back(name, payload);
-    });
   }
 
   void SetUp() override {
@@ -38,28 +27,8 @@ class AccountCommands : public ::testing::Test {
     ASSERT_TRUE(state.settings.save(s));
   }
 
-  commands::Reply call(const std::string& name, Json args = Json::object()) {
-    std::promise<commands::Reply> reply;
-    dispatcher.dispatch("main", name, std::move(args), [&](commands::Reply r) { reply.set_value(std::move(r)); });
-    return reply.get_future().get();
-  }
-
-  std::vector<std::pair<std::string, Json>> events_seen() {
-    std::lock_guard lock(mutex);
-    return emitted;
-  }
-
   test::StandinProcess standin;
-  test::TempDir dir;
-  commands::EventEmitter events;
-  test::FakeHotkeys hotkeys;
   std::shared_ptr<test::RecordingOpener> opener = std::make_shared<test::RecordingOpener>();
-  AppState state;
-  SerialExecutor main_thread;
-  WorkerPool pool{2};
-  commands::Dispatcher dispatcher;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, Json>> emitted;
 };
 
 TEST_F(AccountCommands, SignUpShowTheAccountAndSignOut) {

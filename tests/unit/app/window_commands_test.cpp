@@ -5,37 +5,24 @@
 #include "app/screen_shield.h"
 #include "app/window_commands.h"
 #include "commands/events.h"
-#include "support/fake_hotkeys.h"
-#include "support/temp_dir.h"
+#include "support/command_fixture.h"
 #include "unit/app/fake_windows.h"
 
 using namespace orvane;
 
 namespace {
 
-class WindowCommands : public ::testing::Test {
+class WindowCommands : public test::CommandFixture {
  protected:
-  WindowCommands()
-      : state{{}, settings::SettingsStore::load(dir / "settings.json"), nullptr, events, hotkeys, &main_thread,
-              &windows, &shield},
-        dispatcher(state, main_thread, pool) {
+  WindowCommands() {
+    state.windows = &windows;
+    state.shield = &shield;
     app::register_window_commands(dispatcher);
-    events.add_listener([this](const std::string& name, const Json& payload) {
-      std::lock_guard lock(mutex);
-      emitted.emplace_back(name, payload);
-    });
-  }
-
-  commands::Reply call(const std::string& name) {
-    std::promise<commands::Reply> reply;
-    dispatcher.dispatch("main", name, Json::object(), [&](commands::Reply r) { reply.set_value(std::move(r)); });
-    return reply.get_future().get();
   }
 
   std::vector<std::pair<std::string, Json>> events_named(const std::string& name) {
-    std::lock_guard lock(mutex);
     std::vector<std::pair<std::string, Json>> out;
-    for (auto& e : emitted)
+    for (auto& e : events_seen())
       if (e.first == name) out.push_back(e);
     return out;
   }
@@ -43,18 +30,9 @@ class WindowCommands : public ::testing::Test {
   test::FakeWindow& main() { return windows.windows["main"]; }
   test::FakeWindow& copilot() { return windows.windows["copilot"]; }
 
-  test::TempDir dir;
-  commands::EventEmitter events;
-  test::FakeHotkeys hotkeys;
   test::FakeWindows windows;
   test::FakeAffinity affinity;
   app::ScreenShield shield{affinity};
-  SerialExecutor main_thread;
-  WorkerPool pool{2};
-  AppState state;
-  commands::Dispatcher dispatcher;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, Json>> emitted;
 };
 
 TEST_F(WindowCommands, ToggleMainHidesAVisibleWindowAndRestoresAMinimisedOne) {

@@ -1,13 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 
-#include "app/app_state.h"
-#include "commands/dispatcher.h"
-#include "commands/events.h"
-#include "support/fake_hotkeys.h"
-#include "support/temp_dir.h"
+#include "support/command_fixture.h"
 
 using namespace orvane;
 using commands::ArgType;
@@ -16,11 +11,9 @@ using commands::RunsOn;
 
 namespace {
 
-class Dispatching : public ::testing::Test {
+class Dispatching : public test::CommandFixture {
  protected:
-  Dispatching()
-      : state{{}, settings::SettingsStore::load(dir / "settings.json"), nullptr, events, hotkeys},
-        dispatcher(state, main_thread, pool) {
+  Dispatching() {
     dispatcher.add({"get_transcript", {{"sessionId", ArgType::String}}, RunsOn::Main, [this](const commands::Call& c) -> Reply {
                       ++handler_runs;
                       return Json::array({c.string("sessionId")});
@@ -45,24 +38,6 @@ class Dispatching : public ::testing::Test {
                     }});
   }
 
-  Reply call(const std::string& name, Json args) {
-    std::promise<Reply> reply;
-    std::atomic<int> replies = 0;
-    dispatcher.dispatch("main", name, std::move(args), [&](Reply r) {
-      if (++replies == 1) reply.set_value(std::move(r));
-    });
-    auto result = reply.get_future().get();
-    EXPECT_EQ(replies.load(), 1);
-    return result;
-  }
-
-  test::TempDir dir;
-  commands::EventEmitter events;
-  test::FakeHotkeys hotkeys;
-  AppState state;
-  SerialExecutor main_thread;
-  WorkerPool pool{2};
-  commands::Dispatcher dispatcher;
   std::atomic<int> handler_runs = 0;
 };
 

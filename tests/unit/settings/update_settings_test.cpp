@@ -1,51 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <future>
-
-#include "app/app_state.h"
-#include "commands/events.h"
 #include "core/logging.h"
 #include "settings/settings_commands.h"
-#include "support/fake_hotkeys.h"
-#include "support/temp_dir.h"
+#include "support/command_fixture.h"
 
 using namespace orvane;
 
 namespace {
 
-class UpdateSettings : public ::testing::Test {
+class UpdateSettings : public test::CommandFixture {
  protected:
-  UpdateSettings()
-      : state{{}, settings::SettingsStore::load(dir / "settings.json"), nullptr, events, hotkeys},
-        dispatcher(state, main_thread, pool) {
-    settings::register_settings_commands(dispatcher);
-    events.add_listener([this](const std::string& name, const Json& payload) {
-      std::lock_guard lock(mutex);
-      emitted.emplace_back(name, payload);
-    });
-  }
-
-  commands::Reply call(const std::string& name, Json args) {
-    std::promise<commands::Reply> reply;
-    dispatcher.dispatch("main", name, std::move(args), [&](commands::Reply r) { reply.set_value(std::move(r)); });
-    return reply.get_future().get();
-  }
+  UpdateSettings() { settings::register_settings_commands(dispatcher); }
 
   Json settings_with(const std::function<void(Json&)>& change) {
     Json s = *call("get_settings", Json::object());
     change(s);
     return {{"settings", s}};
   }
-
-  test::TempDir dir;
-  commands::EventEmitter events;
-  test::FakeHotkeys hotkeys;
-  AppState state;
-  SerialExecutor main_thread;
-  WorkerPool pool{2};
-  commands::Dispatcher dispatcher;
-  std::mutex mutex;
-  std::vector<std::pair<std::string, Json>> emitted;
 };
 
 }  // namespace
@@ -61,9 +32,9 @@ TEST_F(UpdateSettings, SavesAnnouncesAndReturnsTheRecord) {
   EXPECT_EQ((*reply)["apiBaseUrl"], "https://example.com");
   EXPECT_EQ(state.settings.snapshot().theme, "dark");
   EXPECT_NE(test::read_file(dir / "settings.json").find("\"theme\": \"dark\""), std::string::npos);
-  ASSERT_EQ(emitted.size(), 1u);
-  EXPECT_EQ(emitted[0].first, "settings-changed");
-  EXPECT_EQ(emitted[0].second, *reply);
+  ASSERT_EQ(events_seen().size(), 1u);
+  EXPECT_EQ(events_seen()[0].first, "settings-changed");
+  EXPECT_EQ(events_seen()[0].second, *reply);
   EXPECT_TRUE(capture.contains(log::Level::Info, log::kCommands, "Settings updated"));
   // Same combinations as before: the registrations are left alone.
   EXPECT_EQ(hotkeys.register_calls, 0);
@@ -82,7 +53,7 @@ TEST_F(UpdateSettings, InvalidRecordChangesNothing) {
     EXPECT_EQ(reply.error(), c.message);
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "settings.json"));
-  EXPECT_TRUE(emitted.empty());
+  EXPECT_TRUE(events_seen().empty());
   EXPECT_EQ(hotkeys.register_calls, 0);
 }
 
@@ -113,5 +84,5 @@ TEST_F(UpdateSettings, FailedSaveRestoresThePreviousShortcuts) {
   ASSERT_FALSE(reply);
   EXPECT_EQ(hotkeys.registered[1], "Ctrl+Shift+M");
   EXPECT_EQ(state.settings.snapshot().shortcuts.toggleMain, "Ctrl+Shift+M");
-  EXPECT_TRUE(emitted.empty());
+  EXPECT_TRUE(events_seen().empty());
 }
