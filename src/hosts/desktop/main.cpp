@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "app/backend.h"
@@ -60,6 +61,8 @@ int main() {
   // No application name: GDK would give it to its hidden leader window as a title, and a second
   // start looking for the window titled "Orvane" must find only the main window.
   g_set_prgname("orvane");
+  // The installed icon theme entry; window lists that draw a window's own icon show it too.
+  gtk_window_set_default_icon_name(std::string(app::kIdentifier).c_str());
 
   desktop::GtkMainThread main_thread;
   auto hotkeys = platform::make_x11_hotkeys();
