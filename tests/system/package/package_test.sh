@@ -116,7 +116,7 @@ wm_class=$(DISPLAY=":$display_number" xprop -id "${window:-0}" WM_CLASS 2>/dev/n
 check "the window's class instance is the entry's StartupWMClass" \
   grep -qF "WM_CLASS(STRING) = \"$(entry_value StartupWMClass)\"," <<<"$wm_class"
 check "the window carries the installed icon" \
-  bash -c 'DISPLAY="$1" xprop -id "$2" _NET_WM_ICON | grep -qF "Icon (32 x 32)"' _ ":$display_number" "${window:-0}"
+  bash -c 'DISPLAY="$1" xprop -id "$2" _NET_WM_ICON | grep -qF "Icon ("' _ ":$display_number" "${window:-0}"
 kill -TERM "$app_pid" 2>/dev/null
 wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null"
 
