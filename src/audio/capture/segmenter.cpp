@@ -62,12 +62,12 @@ void Segmenter::process_frame(std::vector<Piece>& out) {
   const bool digital_silence = rms < kDigitalSilenceRms;
   const bool voiced = !digital_silence && level >= params_.threshold;
 
-  if (digital_silence) {
-    // the floor stays where the last real sound left it
-  } else if (noise_ > rms) {
-    noise_ = 0.7f * noise_ + 0.3f * rms;
-  } else if (!voiced) {
-    noise_ = 0.995f * noise_ + 0.005f * rms;
+  if (!digital_silence) {
+    if (noise_ > rms) {
+      noise_ = 0.7f * noise_ + 0.3f * rms;
+    } else if (!voiced) {
+      noise_ = 0.995f * noise_ + 0.005f * rms;
+    }
   }
 
   const std::uint64_t before = total_;
