@@ -101,6 +101,15 @@ export interface LinkInfo {
   expiresIn: number;
 }
 
+export type ScreenShieldState = "protected" | "partial" | "unavailable" | "disabled";
+
+/** The worst outcome of the latest application of the screen shield to the windows. */
+export interface ScreenShieldStatus {
+  state: ScreenShieldState;
+  detail: string;
+  windowsBuild: number | null;
+}
+
 export interface UpdateInfo {
   currentVersion: string;
   latestVersion: string;

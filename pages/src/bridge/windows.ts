@@ -1,4 +1,5 @@
 import { invoke } from "./client";
+import type { ScreenShieldStatus } from "./types";
 
 export const showMain = () => invoke<null>("show_main");
 export const hideMain = () => invoke<null>("hide_main");
@@ -13,3 +14,5 @@ export const toggleCopilot = () => invoke<null>("toggle_copilot");
 export const closeCopilot = () => invoke<null>("close_copilot");
 export const toggleScreenShield = () => invoke<boolean>("toggle_screen_shield");
 export const getScreenShield = () => invoke<boolean>("get_screen_shield");
+/** Null until the shield has been applied to a window. */
+export const getScreenShieldStatus = () => invoke<ScreenShieldStatus | null>("get_screen_shield_status");

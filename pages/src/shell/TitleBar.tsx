@@ -1,24 +1,38 @@
-import { useEffect, useState } from "react";
-import { windowsApi } from "../bridge";
+import { useEffect, useId, useState } from "react";
+import { windowsApi, type ScreenShieldStatus } from "../bridge";
 import { CloseIcon, MaximizeIcon, MinimizeIcon, RestoreIcon, ShieldIcon } from "../components/icons";
 import { useAppStoreApi } from "../stores/appStore";
+import { shieldButtonView } from "./shieldButton";
+
+// The recorded outcome, or null when there is none or it can't be read (shown as unconfirmed).
+const readShieldStatus = () => windowsApi.getScreenShieldStatus().catch((): ScreenShieldStatus | null => null);
 
 export function TitleBar() {
   const store = useAppStoreApi();
   const [shield, setShield] = useState(false);
+  const [shieldStatus, setShieldStatus] = useState<ScreenShieldStatus | null>(null);
+  const shieldDetailId = useId();
   const [maximized, setMaximized] = useState(false);
   const showError = (error: unknown) => store.setState({ error: (error as Error).message });
 
   useEffect(() => {
     let live = true;
     windowsApi.getScreenShield().then((on) => live && setShield(on), () => {});
+    readShieldStatus().then((status) => live && setShieldStatus(status));
     windowsApi.isMainMaximized().then((on) => live && setMaximized(on), () => {});
     return () => {
       live = false;
     };
   }, []);
 
-  const toggleShield = () => windowsApi.toggleScreenShield().then(setShield, showError);
+  // The switch and the outcome it produced are shown together, never a new switch with an old outcome.
+  const toggleShield = () =>
+    windowsApi.toggleScreenShield().then(async (on) => {
+      const status = await readShieldStatus();
+      setShield(on);
+      setShieldStatus(status);
+    }, showError);
+  const shieldView = shieldButtonView(shield, shieldStatus);
   // The pages have no window operations of their own besides the host's commands, so a failure
   // is reported rather than worked around.
   const minimize = () => windowsApi.minimizeMain().catch(showError);
@@ -32,16 +46,16 @@ export function TitleBar() {
     <header className="title-bar">
       <button
         type="button"
-        className={shield ? "shield-button on" : "shield-button"}
-        title={
-          shield
-            ? "Screen Shield ON (Protected from screen capture)"
-            : "Screen Shield OFF (Visible in screen share)"
-        }
+        className={`shield-button ${shieldView.tone}`}
+        title={shieldView.detail}
+        aria-describedby={shieldDetailId}
         onClick={toggleShield}
       >
         <ShieldIcon />
-        <span>{shield ? "Screen Shield ON" : "Screen Shield OFF"}</span>
+        <span>{shieldView.label}</span>
+        <span id={shieldDetailId} hidden>
+          {shieldView.detail}
+        </span>
       </button>
       <button type="button" className="window-button" aria-label="Minimize window" title="Minimize" onClick={minimize}>
         <MinimizeIcon />

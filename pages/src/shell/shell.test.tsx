@@ -18,6 +18,7 @@ function backend(b: MockBridge) {
     .on("get_session", () => snapshot("idle"))
     .on("list_audio_devices", () => ({ inputs: [], outputs: [] }))
     .on("get_screen_shield", () => true)
+    .on("get_screen_shield_status", () => ({ state: "protected", detail: "Hidden from screen shares.", windowsBuild: 19045 }))
     .on("toggle_screen_shield", () => false)
     .on("is_main_maximized", () => false)
     .on("toggle_maximize_main", () => true)

@@ -9,6 +9,7 @@ namespace {
 constexpr std::uint32_t kFrameMs = 30;
 constexpr float kSilentRms = 0.002f;
 constexpr float kNoiseFloorMin = 0.00001f;
+constexpr float kDigitalSilenceRms = 0.00001f;
 constexpr float kLevelSpanDb = 15.0f;
 constexpr std::uint64_t kSamplesPerMs = kTargetRate / 1000;
 
@@ -54,12 +55,19 @@ void Segmenter::process_frame(std::vector<Piece>& out) {
     level = std::clamp(20.0f * std::log10(rms / std::max(noise_, kNoiseFloorMin)) / kLevelSpanDb, 0.0f, 1.0f);
   }
   last_level_ = level;
-  const bool voiced = level >= params_.threshold;
+  // Digital silence (a muted microphone, a speaker with nothing playing) says nothing about the
+  // room: it is never speech and leaves the noise floor alone. Taken into the floor it would drag
+  // it to its minimum, and since voiced frames never raise the floor, ordinary background noise
+  // would then count as speech for good.
+  const bool digital_silence = rms < kDigitalSilenceRms;
+  const bool voiced = !digital_silence && level >= params_.threshold;
 
-  if (noise_ > rms) {
-    noise_ = 0.7f * noise_ + 0.3f * std::max(rms, kNoiseFloorMin);
-  } else if (!voiced) {
-    noise_ = 0.995f * noise_ + 0.005f * rms;
+  if (!digital_silence) {
+    if (noise_ > rms) {
+      noise_ = 0.7f * noise_ + 0.3f * rms;
+    } else if (!voiced) {
+      noise_ = 0.995f * noise_ + 0.005f * rms;
+    }
   }
 
   const std::uint64_t before = total_;

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <numbers>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +266,18 @@ inline std::vector<float> tone(std::size_t samples, float amplitude, double rate
   return out;
 }
 inline std::vector<float> silence(std::size_t samples) { return std::vector<float>(samples, 0.0f); }
+// Broadband background (uniform white noise) with the given RMS; the same seed gives the same samples.
+inline std::vector<float> room_noise(std::size_t samples, float rms, std::uint32_t seed = 1) {
+  std::mt19937 gen(seed);
+  const double peak = static_cast<double>(rms) * std::sqrt(3.0);  // a uniform's RMS is peak / sqrt(3)
+  std::vector<float> out(samples);
+  for (auto& x : out) x = static_cast<float>(peak * (2.0 * (static_cast<double>(gen()) / 4294967296.0) - 1.0));
+  return out;
+}
+inline std::vector<float> mix(std::vector<float> a, const std::vector<float>& b) {
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) a[i] += b[i];
+  return a;
+}
 inline std::vector<float> concat(std::initializer_list<std::vector<float>> parts) {
   std::vector<float> out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <numbers>
 
 #include "audio/capture/resampler.h"
 #include "audio/capture/sample_convert.h"
@@ -231,6 +232,38 @@ TEST(Segmenter, NoiseFloorFollowsSteadyBackgroundSoItIsNotSpeech) {
   auto run = segment(concat({hum, tone(16000, 0.2f), hum}));
   ASSERT_EQ(run.pieces.size(), 1u);
   EXPECT_NEAR(static_cast<double>(run.pieces[0].start_ms), 5000 - 210, 30);
+}
+
+TEST(Segmenter, DigitalSilenceDoesNotMakeRoomNoiseLookLikeSpeech) {
+  // A muted microphone or an idle speaker capture delivers exact zeros. They must not pull the
+  // noise floor down so far that ordinary room noise afterwards counts as speech.
+  constexpr std::size_t kSecond = 16000;
+  constexpr float kRoomRms = 0.003f;
+  // Speech-like: a voice at 4 syllables a second whose loudness swings between 0.06 and 0.2.
+  auto speech = tone(2 * kSecond, 1.0f, 16000, 220);
+  for (std::size_t i = 0; i < speech.size(); ++i)
+    speech[i] *= 0.13f + 0.07f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 4.0 * static_cast<double>(i) / kSecond));
+  struct Case {
+    const char* name;
+    std::vector<float> before_speech;
+  };
+  const std::vector<Case> cases = {
+      {"muted at the start", concat({silence(2 * kSecond), test::room_noise(10 * kSecond, kRoomRms, 1)})},
+      {"muted for a while", concat({test::room_noise(5 * kSecond, kRoomRms, 2), silence(2 * kSecond),
+                                    test::room_noise(5 * kSecond, kRoomRms, 3)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto speech_starts_ms = static_cast<std::int64_t>(c.before_speech.size() * 1000 / kSecond);
+    auto run = segment(concat({c.before_speech, test::mix(speech, test::room_noise(speech.size(), kRoomRms, 4)),
+                               test::room_noise(2 * kSecond, kRoomRms, 5)}),
+                       /*flush=*/true);
+    EXPECT_EQ(run.pieces.size(), 1u);
+    if (run.pieces.size() != 1u) continue;
+    EXPECT_NEAR(static_cast<double>(run.pieces[0].start_ms), static_cast<double>(speech_starts_ms - 210), 30);
+    EXPECT_NEAR(static_cast<double>(run.pieces[0].end_ms), static_cast<double>(speech_starts_ms + 2000 + 150), 60);
+    EXPECT_FALSE(run.in_speech_at_end);
+  }
 }
 
 TEST(Segmenter, FinishDeliversSpeechInProgress) {

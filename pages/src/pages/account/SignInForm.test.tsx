@@ -5,7 +5,7 @@ import { installMockBridge, type MockBridge } from "../../bridge/mock";
 import { AppStoreProvider, createAppStore } from "../../stores/appStore";
 import { defaultSettings } from "../../test/fixtures";
 import { SignInForm } from "./SignInForm";
-import { canSubmit, linkOutcomeMessage, type SignInFields, type SignInTab } from "./signInForm";
+import { canSubmit, linkOutcomeMessage, type SignInFields, type SignInTab } from "./signInRules";
 
 let bridge: MockBridge;
 

@@ -11,7 +11,7 @@ import {
   passwordPlaceholder,
   type SignInFields,
   type SignInTab,
-} from "./signInForm";
+} from "./signInRules";
 
 const DEFAULT_SITE = "https://www.orvanehq.online";
 
