@@ -1,7 +1,9 @@
 // The live copilot: cloud transcription, live answers (and their warm-up) and screen questions.
 #include <fmt/format.h>
 
+#include "core/base64.h"
 #include "router.h"
+#include "wav_reader.h"
 
 namespace orvane::standin {
 namespace {
@@ -36,18 +38,32 @@ Json answer_for(const std::string& question, const Json& body) {
 void register_live_routes(Router& router) {
   State& state = router.state();
 
+  // The next text a test queued, else what the recogniser hears in the audio. The request is
+  // checked first either way, as the service would.
   router.endpoint(api::endpoints::kTranscribe, [&state](Call& call, httplib::Response& res) {
-    if (!call.body.is_object() || !call.body.contains("audio") || !call.body["audio"].is_string())
+    const Json& body = call.body;
+    if (!body.is_object() || !body.contains("audio") || !body.at("audio").is_string())
       return reply_error(res, 400, "audio is required.");
-    std::string text;
+    for (const char* name : {"language", "prompt"})
+      if (body.contains(name) && !body.at(name).is_string())
+        return reply_error(res, 400, fmt::format("{} must be text.", name));
+    auto wav = base64::decode(body.at("audio").get_ref<const std::string&>());
+    if (!wav) return reply_error(res, 400, "audio is not Base64.");
+    auto samples = read_speech_wav(*wav);
+    if (!samples) return reply_error(res, 400, samples.error());
+
+    std::optional<std::string> queued;
     {
       std::lock_guard lock(state.mutex);
       if (!state.transcripts.empty()) {
-        text = std::move(state.transcripts.front());
+        queued = std::move(state.transcripts.front());
         state.transcripts.pop_front();
       }
     }
-    reply_json(res, 200, Json{{"text", text}});
+    if (queued) return reply_json(res, 200, Json{{"text", *queued}});
+    auto heard = state.recognizer.recognize(*samples);
+    if (!heard) return reply_error(res, 500, heard.error());
+    reply_json(res, 200, Json{{"text", *heard}});
   });
 
   router.endpoint(api::endpoints::kLiveAnswer, [](Call& call, httplib::Response& res) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "speech_recognizer.h"
 
 namespace orvane::standin {
 
@@ -87,6 +88,9 @@ class State {
 
   std::atomic<std::uint64_t> connections{0};
   int public_port = 0;
+
+  // Not guarded by mutex (it has its own) and not cleared by a reset: the model stays loaded.
+  SpeechRecognizer recognizer;
 
   State() { reset_locked(); }
   void reset_locked();

@@ -40,7 +40,8 @@ bool all_strings(const Json& array) {
 
 TEST_F(StandinReplies, TranscriptionReturnsQueuedTextsThenEmpty) {
   standin().queue_transcripts({"first words", "second words"});
-  Json body{{"audio", "UklGRg=="}, {"language", "en"}, {"prompt", ""}};
+  // A WAV with no samples: readable audio in which nothing is heard.
+  Json body{{"audio", "UklGRiQAAABXQVZFZm10IBAAAAABAAEAgD4AAAB9AAACABAAZGF0YQAAAAA="}, {"language", "en"}, {"prompt", ""}};
   for (const char* expected : {"first words", "second words", ""})
     EXPECT_EQ(client().post(ep::kTranscribe.path, token, body).value(), (Json{{"text", expected}}));
   auto anonymous = client().post(ep::kTranscribe.path, "not-a-token", body);
