@@ -256,7 +256,9 @@ WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindo
   return WEBKIT_WEB_VIEW(view);
 }
 
-void load_page(WebKitWebView* view) { webkit_web_view_load_uri(view, (std::string(kPageOrigin) + "index.html").c_str()); }
+void load_page(WebKitWebView* view) {
+  webkit_web_view_load_uri(view, (std::string(kPageOrigin) + "index.html").c_str());
+}
 
 // Once only: a page that loaded again would lose what it shows.
 void on_first_show(GtkWidget* window, gpointer data) {

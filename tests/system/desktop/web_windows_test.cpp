@@ -27,25 +27,22 @@ class GtkWindows : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     // WebKit keeps its data under the XDG folders: never the real ones.
-    home_ = new test::TempDir();
+    static test::TempDir home;
     for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-      setenv(name, home_->path().c_str(), 1);
+      setenv(name, home.path().c_str(), 1);
     has_display_ = std::getenv("DISPLAY") && gtk_init_check(nullptr, nullptr);
   }
 
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display (run inside scripts/test-env)";
     ASSERT_TRUE(has_display_) << "GTK could not open the display";
-    auto created = WebWindows::create(main_thread_, {
-                                                        .invoke =
-                                                            [this](std::string label, std::string cmd, Json,
-                                                                   std::function<void(commands::Reply)> reply) {
-                                                              calls_.push_back({label, cmd});
-                                                              reply(std::unexpected("No backend in this test."));
-                                                            },
-                                                        .close_requested = [](std::string_view) {},
-                                                        .raise_requested = [] {},
-                                                    });
+    auto record = [this](std::string label, std::string cmd, Json, std::function<void(commands::Reply)> reply) {
+      calls_.push_back({label, cmd});
+      reply(std::unexpected("No backend in this test."));
+    };
+    auto created = WebWindows::create(main_thread_, {.invoke = record,
+                                                     .close_requested = [](std::string_view) {},
+                                                     .raise_requested = [] {}});
     ASSERT_TRUE(created) << created.error().message();
     windows_ = std::move(*created);
   }
@@ -80,7 +77,6 @@ class GtkWindows : public ::testing::Test {
   // visible effect.
   void post_source_failed() { windows_->post_event("pipeline-event", Json{{"kind", "sourceFailed"}}); }
 
-  static inline test::TempDir* home_ = nullptr;
   static inline bool has_display_ = false;
   GtkMainThread main_thread_;
   std::unique_ptr<WebWindows> windows_;
