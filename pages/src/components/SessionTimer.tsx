@@ -1,18 +1,22 @@
 import { useEffect, useState } from "react";
 import { useAppStore } from "../stores/appStore";
 import { durationText, sessionElapsedMs } from "./duration";
+import { usePageVisible } from "./pageVisibility";
 
 export function SessionTimer() {
   const session = useAppStore((s) => s.session);
   const receivedAt = useAppStore((s) => s.sessionReceivedAt);
+  const visible = usePageVisible();
   const [now, setNow] = useState(() => Date.now());
-  const running = session?.status === "active";
+  // A hidden window keeps no timer; it shows the current time again as soon as it is visible.
+  const ticking = session?.status === "active" && visible;
 
   useEffect(() => {
-    if (!running) return;
+    if (!ticking) return;
+    setNow(Date.now());
     const timer = setInterval(() => setNow(Date.now()), 1000);
     return () => clearInterval(timer);
-  }, [running]);
+  }, [ticking]);
 
   return <span className="session-timer">{durationText(sessionElapsedMs(session, receivedAt, now))}</span>;
 }

@@ -27,15 +27,45 @@ namespace {
 
 constexpr const char* kScheme = "orvane";
 
+// How a window looks at creation; sizes in logical pixels.
 struct Definition {
   const char* label;
   const char* title;
-  int width, height, min_width, min_height;
-  bool centred, visible, decorated, transparent, always_on_top;
+  int width, height;
+  int min_width, min_height;
+  bool centred = false;
+  bool visible = false;
+  bool decorated = true;
+  bool transparent = false;
+  bool always_on_top = false;
+  // The page loads when the window is first shown rather than at start: a window that may never be
+  // opened costs no document, scripts or rendering until then. The page reads its state on load.
+  bool page_on_first_show = false;
 };
 
-constexpr Definition kMain{"main", "Orvane", 1180, 760, 900, 600, true, true, true, false, false};
-constexpr Definition kCopilot{"copilot", "Orvane Copilot", 420, 640, 340, 420, false, false, false, true, true};
+constexpr Definition kMain{
+    .label = "main",
+    .title = "Orvane",
+    .width = 1180,
+    .height = 760,
+    .min_width = 900,
+    .min_height = 600,
+    .centred = true,
+    .visible = true,
+};
+
+constexpr Definition kCopilot{
+    .label = "copilot",
+    .title = "Orvane Copilot",
+    .width = 420,
+    .height = 640,
+    .min_width = 340,
+    .min_height = 420,
+    .decorated = false,
+    .transparent = true,
+    .always_on_top = true,
+    .page_on_first_show = true,
+};
 
 bool from_our_pages(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
@@ -203,6 +233,15 @@ WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindo
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
   webkit_settings_set_media_playback_requires_user_gesture(settings, FALSE);
+  // Our pages are plain documents and paint cheaply in software. Composited layers cost the web
+  // process about 100 MB, and where GL itself runs in software (no GPU driver) a small animation
+  // costs several times the CPU of painting it directly.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  // One page per view that never navigates: nothing to keep for going back.
+  webkit_settings_set_enable_page_cache(settings, FALSE);
+  webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
 
   GObject* view = related
                       // The copilot shares the main view's web process: one process instead of two.
@@ -215,6 +254,16 @@ WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindo
   g_object_unref(content);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   return WEBKIT_WEB_VIEW(view);
+}
+
+void load_page(WebKitWebView* view) {
+  webkit_web_view_load_uri(view, (std::string(kPageOrigin) + "index.html").c_str());
+}
+
+// Once only: a page that loaded again would lose what it shows.
+void on_first_show(GtkWidget* window, gpointer data) {
+  g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(on_first_show), data);
+  load_page(static_cast<WebWindows::Window*>(data)->view);
 }
 
 void shape_window(GtkWidget* window, const Definition& def) {
@@ -245,6 +294,8 @@ Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+    // Pages come from memory with "no-store": a cache would only hold copies of what we already have.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     scheme_registered = true;
   }
 
@@ -265,7 +316,10 @@ Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, 
     gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
     gtk_widget_show(GTK_WIDGET(w->view));
     g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w.get());
-    webkit_web_view_load_uri(w->view, (std::string(kPageOrigin) + "index.html").c_str());
+    if (def->page_on_first_show)
+      g_signal_connect(w->window, "show", G_CALLBACK(on_first_show), w.get());
+    else
+      load_page(w->view);
     gtk_widget_realize(w->window);
     if (def == &kMain) gdk_window_add_filter(gtk_widget_get_window(w->window), on_x_event, windows.get());
     if (def->visible) gtk_widget_show(w->window);

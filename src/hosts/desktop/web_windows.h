@@ -36,7 +36,8 @@ std::string content_security_policy();
 
 class WebWindows final : public platform::WindowShell {
  public:
-  // Creates "main" (shown) and then "copilot" (hidden), both loading the page bundle.
+  // Creates "main" (shown, loading the page bundle) and then "copilot" (hidden; it loads the bundle
+  // when it is first shown, and events sent before then don't reach it).
   static Result<std::unique_ptr<WebWindows>> create(MainThread& main_thread, WebWindowCallbacks callbacks);
   ~WebWindows() override;
 

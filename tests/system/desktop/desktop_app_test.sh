@@ -69,7 +69,8 @@ pids+=($app_pid)
 check "start-up completes" wait_for 60 in_log "$log" "Orvane 0.4.3 started"
 check "the main window titled Orvane is shown" wait_for 30 visible_main
 check "the main page loaded and answered its first command" wait_for 60 in_log "$log" "Window main: first command"
-check "the copilot page loaded too" wait_for 60 in_log "$log" "Window copilot: first command"
+check "the hidden copilot window waits to load its page until it is shown" \
+  bash -c "! grep -qF 'Window copilot: first command' '$log'"
 # A blank or unstyled window has a handful of colours; the styled shell with its text has hundreds.
 painted() {
   local colours
