@@ -1,8 +1,8 @@
 // orvane-bench: runs every benchmark, then compares each "{name}_reference" with "{name}" from the
 // same run and prints how many times faster ours is (reference CPU time / our CPU time).
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -26,7 +26,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string ours = name.substr(0, at) + name.substr(at + suffix.size());
       auto it = cpu_.find(ours);
       if (it == cpu_.end() || it->second <= 0) continue;
-      std::printf("ratio %s vs %s: %.2fx (reference CPU time / ours)\n", ours.c_str(), name.c_str(), reference / it->second);
+      fmt::print("ratio {} vs {}: {:.2f}x (reference CPU time / ours)\n", ours, name, reference / it->second);
     }
   }
 

@@ -51,13 +51,13 @@ TEST_F(DatabaseConnection, StatementRoundTripsValuesIncludingNullsAndTextWithZer
       if (!row) return std::unexpected(row.error());
       if (!*row) break;
       out.push_back(fmt::format("{}|{}|{}", select->optional_int64(0) ? std::to_string(*select->optional_int64(0)) : "null",
-                                select->optional_real(1) ? std::to_string(*select->optional_real(1)) : "null",
+                                select->optional_real(1) ? fmt::format("{}", *select->optional_real(1)) : "null",
                                 select->optional_text(2).value_or("null")));
     }
     return out;
   });
   ASSERT_TRUE(read) << read.error().message();
-  EXPECT_EQ(*read, (std::vector<std::string>{"1099511627776|0.250000|" + tricky, "null|null|"}));
+  EXPECT_EQ(*read, (std::vector<std::string>{"1099511627776|0.25|" + tricky, "null|null|"}));
   // An empty string is stored as text, not NULL.
   EXPECT_EQ(test::query_int(*db_, "SELECT count(*) FROM probe WHERE t = ''"), 1);
 }
