@@ -6,6 +6,9 @@
 
 #include <map>
 #include <mutex>
+#include <stdexcept>
+
+#include "core/files.h"
 
 namespace orvane::log {
 namespace {
@@ -45,9 +48,13 @@ bool init(const std::filesystem::path& log_dir) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   try {
-    std::filesystem::create_directories(log_dir);
+    if (!files::create_private_folders(log_dir)) throw std::runtime_error("no log folder");
+    // Every file the sink opens (the first one, and a fresh one after each rotation) is created
+    // owner-only before the sink opens it; rotated files are renames of it and keep that.
+    spdlog::file_event_handlers private_files;
+    private_files.before_open = [](const spdlog::filename_t& name) { (void)files::ensure_private_file(name); };
     auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-        (log_dir / "orvane.log").string(), kMaxFileBytes, kRotatedFiles);
+        (log_dir / "orvane.log").string(), kMaxFileBytes, kRotatedFiles, false, private_files);
     auto logger = std::make_shared<spdlog::logger>(
         "orvane", spdlog::sinks_init_list{std::make_shared<spdlog::sinks::stdout_sink_mt>(), file});
     logger->set_pattern("%Y-%m-%dT%H:%M:%S.%e%z %l %v");
