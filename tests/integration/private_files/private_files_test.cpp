@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "core/json.h"
+#include "core/numbers.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
@@ -35,7 +36,9 @@ class PrivateFolders : public ::testing::Test {
     auto ready = host_->wait_for_line("ORVANE_BROWSER_HOST_READY ");
     ASSERT_TRUE(ready) << host_->output();
     auto url = ready->substr(std::strlen("ORVANE_BROWSER_HOST_READY "));
-    port_ = std::stoi(url.substr(url.rfind(':') + 1));
+    // http://127.0.0.1:{port}/?token={token}
+    auto port_at = url.rfind(':') + 1;
+    port_ = parse_number<int>(url.substr(port_at, url.find('/', port_at) - port_at)).value_or(0);
     token_ = url.substr(url.find("token=") + 6);
   }
 
