@@ -99,7 +99,8 @@ Status create_private_folders(const fs::path& folder) {
 }
 
 Status ensure_private_file(const fs::path& file) {
-  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
+  // Non-blocking: a pipe of that name must not hang the start.
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600));
   if (fd.get() < 0) return os_error(errno);
   if (int error = restrict_open_file(fd.get())) return os_error(error);
   return {};

@@ -134,6 +134,7 @@ Error Connection::error_from_current_exception() {
   } catch (const std::exception& e) {
     what = e.what();
   } catch (...) {
+    // Not a standard exception: nothing more to say about it.
   }
   log::error(log::kStorage, "A database transaction stopped with an exception and was rolled back: " + what);
   return Error::database(what);
