@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "core/numbers.h"
+
 namespace orvane::standin {
 namespace {
 
@@ -61,7 +63,7 @@ class RequestHeads {
       buffer_.erase(0, end + 4);
       for (auto& [name, value] : headers) {
         auto key = lower(name);
-        if (key == "content-length") body_left_ = std::strtoull(value.c_str(), nullptr, 10);
+        if (key == "content-length") body_left_ = parse_number<std::size_t>(value).value_or(0);
         if (key == "transfer-encoding") lost_ = true;  // chunked bodies are not followed
       }
       on_head(std::move(headers));

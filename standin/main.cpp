@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "core/numbers.h"
 #include "front_proxy.h"
 #include "router.h"
 
@@ -15,8 +16,9 @@ int main(int argc, char** argv) {
   int port = 0;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--port" && i + 1 < argc) {
-      port = std::atoi(argv[++i]);
+    auto number = arg == "--port" && i + 1 < argc ? orvane::parse_number<int>(argv[++i]) : std::nullopt;
+    if (number) {
+      port = *number;
     } else {
       std::cerr << "usage: orvane-standin [--port N]\n";
       return 2;

@@ -25,6 +25,7 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   auto folders = platform::resolve_app_folders();
   if (!folders) return std::unexpected(Failure{FailureKind::Folders, folders.error().message()});
   log::init(folders->logs);
+  platform::make_app_folders_private(*folders);
 
   auto settings = settings::SettingsStore::load(folders->data / "settings.json");
 

@@ -1,3 +1,4 @@
+// The portable part of the file helpers; files_posix.cpp holds the part that needs the OS.
 #include "core/files.h"
 
 #include <cerrno>
@@ -5,27 +6,9 @@
 #include <cstring>
 
 namespace orvane::files {
+namespace fs = std::filesystem;
 
-Status write_atomically(const std::filesystem::path& target, const std::filesystem::path& temp,
-                        std::string_view text) {
-  std::error_code ec;
-  if (target.has_parent_path()) {
-    std::filesystem::create_directories(target.parent_path(), ec);
-    if (ec) return fail(Error::file(ec.message()));
-  }
-  std::FILE* out = std::fopen(temp.c_str(), "wb");
-  if (!out) return fail(Error::file(std::strerror(errno)));
-  bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  int write_errno = errno;
-  if (std::fflush(out) != 0) written = false;
-  if (std::fclose(out) != 0) written = false;
-  if (!written) return fail(Error::file(std::strerror(write_errno ? write_errno : EIO)));
-  std::filesystem::rename(temp, target, ec);
-  if (ec) return fail(Error::file(ec.message()));
-  return {};
-}
-
-Result<std::string> read_all(const std::filesystem::path& path) {
+Result<std::string> read_all(const fs::path& path) {
   // stdio rather than streams: streams throw on some read errors (a folder, for one).
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) return fail(Error::file(std::strerror(errno)));
@@ -37,6 +20,40 @@ Result<std::string> read_all(const std::filesystem::path& path) {
   std::fclose(in);
   if (read_errno) return fail(Error::file(std::strerror(read_errno)));
   return data;
+}
+
+Tightened restrict_to_owner(const fs::path& root) {
+  constexpr auto kShared = fs::perms::group_all | fs::perms::others_all;
+  Tightened out;
+  auto tighten = [&](const fs::path& path, const fs::file_status& status) {
+    if (fs::is_symlink(status) || !fs::exists(status)) return;
+    auto perms = status.permissions();
+    if ((perms & kShared) == fs::perms::none) return;
+    std::error_code ec;
+    fs::permissions(path, perms & fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) out.failures.push_back(path.string() + ": " + ec.message());
+    else out.changed.push_back(path);
+  };
+
+  std::error_code ec;
+  auto root_status = fs::status(root, ec);  // a data folder moved elsewhere and linked back counts
+  if (ec) {
+    if (ec != std::errc::no_such_file_or_directory) out.failures.push_back(root.string() + ": " + ec.message());
+    return out;
+  }
+  tighten(root, root_status);
+  if (!fs::is_directory(root_status)) return out;
+
+  // Folder links are not followed: the walk stays inside our own folder.
+  fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
+    std::error_code status_error;
+    auto status = walk->symlink_status(status_error);
+    if (status_error) out.failures.push_back(walk->path().string() + ": " + status_error.message());
+    else tighten(walk->path(), status);
+  }
+  if (ec) out.failures.push_back(root.string() + ": " + ec.message());
+  return out;
 }
 
 }  // namespace orvane::files

@@ -1,18 +1,44 @@
 #pragma once
+// File helpers for the app's own files: atomic and durable rewrites, whole-file reads, and
+// owner-only folders and files (everything in the data and log folders is private to the user).
+// Errors carry the OS text of the step that failed (Error::file).
+//
+// Free functions without shared state; safe from any thread (two writers of the same target must
+// not run at once: they would share the temporary file).
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error.h"
 
 namespace orvane::files {
 
-// Writes text to `temp` beside the target, then renames it over the target, so readers see the
-// old file or the new one, never half of one. Errors carry the OS text (Error::file).
+// Writes text to `temp` beside the target (a new temp is owner-only), forces it to disk, renames it
+// over the target and forces the folder entry to disk, so even after a crash or power loss the
+// target holds the old text or the new one in full. Missing folders are created owner-only. On
+// failure the target is untouched (the temp may remain) and the error is the first step's OS text.
 Status write_atomically(const std::filesystem::path& target, const std::filesystem::path& temp,
                         std::string_view text);
 
 // The whole file as bytes. A missing file is reported with kind File and errno ENOENT text.
 Result<std::string> read_all(const std::filesystem::path& path);
+
+// Creates `folder` and any missing parents, each new one owner-only (0700). Folders that already
+// exist keep their permissions.
+Status create_private_folders(const std::filesystem::path& folder);
+
+// Makes sure `file` exists and is owner-only: a missing file is created empty with 0600, group and
+// other access are taken away from an existing one. Only regular files are changed.
+Status ensure_private_file(const std::filesystem::path& file);
+
+struct Tightened {
+  std::vector<std::filesystem::path> changed;  // lost group or other access
+  std::vector<std::string> failures;           // "{path}: {OS text}"
+};
+
+// Takes group and other access away from `root` and everything under it. Symbolic links inside are
+// neither changed nor followed (the root itself may be one).
+Tightened restrict_to_owner(const std::filesystem::path& root);
 
 }  // namespace orvane::files

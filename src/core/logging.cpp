@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include "core/files.h"
+
 namespace orvane::log {
 namespace {
 
@@ -44,21 +46,27 @@ spdlog::level::level_enum to_spdlog(Level level) {
 bool init(const std::filesystem::path& log_dir) {
   auto& s = state();
   std::lock_guard lock(s.mutex);
-  try {
-    std::filesystem::create_directories(log_dir);
-    auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-        (log_dir / "orvane.log").string(), kMaxFileBytes, kRotatedFiles);
-    auto logger = std::make_shared<spdlog::logger>(
-        "orvane", spdlog::sinks_init_list{std::make_shared<spdlog::sinks::stdout_sink_mt>(), file});
-    logger->set_pattern("%Y-%m-%dT%H:%M:%S.%e%z %l %v");
-    logger->set_level(spdlog::level::info);
-    logger->flush_on(spdlog::level::info);
-    s.logger = std::move(logger);
-    return true;
-  } catch (const std::exception&) {
-    if (!s.logger) s.logger = make_stdout_logger();
-    return false;
+  if (files::create_private_folders(log_dir)) {
+    try {
+      // Every file the sink opens (the first one, and a fresh one after each rotation) is made
+      // owner-only before the sink opens it; rotated files are renames of it and keep that.
+      spdlog::file_event_handlers private_files;
+      private_files.before_open = [](const spdlog::filename_t& name) { (void)files::ensure_private_file(name); };
+      auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
+          (log_dir / "orvane.log").string(), kMaxFileBytes, kRotatedFiles, false, private_files);
+      auto logger = std::make_shared<spdlog::logger>(
+          "orvane", spdlog::sinks_init_list{std::make_shared<spdlog::sinks::stdout_sink_mt>(), file});
+      logger->set_pattern("%Y-%m-%dT%H:%M:%S.%e%z %l %v");
+      logger->set_level(spdlog::level::info);
+      logger->flush_on(spdlog::level::info);
+      s.logger = std::move(logger);
+      return true;
+    } catch (const std::exception&) {
+      // The file can't be opened: stdout only.
+    }
   }
+  if (!s.logger) s.logger = make_stdout_logger();
+  return false;
 }
 
 void write(Level level, std::string_view target, std::string_view message) {

@@ -27,8 +27,9 @@ inline constexpr std::string_view kCloud = "orvane_desktop_lib::transcription::c
 inline constexpr std::size_t kMaxFileBytes = 5 * 1024 * 1024;
 inline constexpr std::size_t kRotatedFiles = 3;
 
-// Adds the rotating file "orvane.log" in log_dir (created if missing) to the stdout output.
-// Returns false (and keeps logging to stdout) when the folder or file can't be opened.
+// Adds the rotating file "orvane.log" in log_dir (created owner-only if missing) to the stdout
+// output; the log files are owner-only too. Returns false (and keeps logging to stdout) when the
+// folder or file can't be opened.
 bool init(const std::filesystem::path& log_dir);
 
 void write(Level level, std::string_view target, std::string_view message);

@@ -2,14 +2,15 @@
 
 #include <initializer_list>
 
+#include "core/numbers.h"
 #include "settings/settings.h"
 
 namespace orvane::settings {
 namespace {
 
 // Floats are stored as 32-bit values; write the shortest text that reads back as the same float
-// so 0.96 stays 0.96 in the file.
-Json float_json(float value) { return std::stod(fmt::format("{}", value)); }
+// so 0.96 stays 0.96 in the file. The text round trip is locale-free (see core/numbers.h).
+Json float_json(float value) { return parse_number<double>(format_number(value)).value_or(value); }
 
 struct Reader {
   std::string error;

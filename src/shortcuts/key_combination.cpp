@@ -5,6 +5,8 @@
 #include <cctype>
 #include <vector>
 
+#include "core/numbers.h"
+
 namespace orvane::shortcuts {
 namespace {
 
@@ -65,7 +67,7 @@ std::optional<std::string> key_of(const std::string& word) {
     return word.substr(5);
   if (word.size() >= 2 && word.size() <= 3 && word[0] == 'F' &&
       std::all_of(word.begin() + 1, word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-    int n = std::stoi(word.substr(1));
+    int n = parse_number<int>(std::string_view(word).substr(1)).value_or(0);
     if (n >= 1 && n <= 24) return "F" + std::to_string(n);
     return std::nullopt;
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/files.h"
 #include "core/logging.h"
 
 namespace orvane::storage {
@@ -34,6 +35,11 @@ Result<std::shared_ptr<Database>> open_database(const std::filesystem::path& pat
 
 Result<std::shared_ptr<Database>> open_database(const std::filesystem::path& path,
                                                 std::span<const Migration> migrations) {
+  // SQLite gives its -wal and -shm companions the database file's mode, so an owner-only main file
+  // keeps all three private. When this fails, opening below reports the real problem.
+  if (auto made = files::ensure_private_file(path); !made)
+    log::warn(log::kStorage, fmt::format("Could not make {} private: {}", path.string(), made.error().detail()));
+
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   Database::Handle handle(raw);

@@ -45,7 +45,8 @@ class Database {
 // Opens (creating if missing) and verifies the database file, then brings its schema up to date.
 // Errors are the start-up sentences: "Database error: ...", "Local database is damaged: ...",
 // "This database was created by a newer version of Orvane. Update the app to open it." and
-// "Database migration {n} failed: ...". A damaged or newer file is left exactly as it was.
+// "Database migration {n} failed: ...". A damaged or newer file keeps its content exactly as it
+// was. The file is owner-only (0600) from before SQLite opens it, and so are its -wal and -shm.
 Result<std::shared_ptr<Database>> open_database(const std::filesystem::path& path);
 
 // The same with another migration list (ascending versions); tests use it to stage old files and

@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <exception>
+
+#include "core/logging.h"
 
 namespace orvane::storage {
 namespace {
@@ -122,6 +125,19 @@ void Connection::rollback() {
   // The failure being reported matters more than the rollback's own; SQLite may already have
   // rolled back (e.g. after SQLITE_FULL), in which case ROLLBACK just says there's no transaction.
   if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Error Connection::error_from_current_exception() {
+  std::string what = "unknown failure";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+    // Not a standard exception: nothing more to say about it.
+  }
+  log::error(log::kStorage, "A database transaction stopped with an exception and was rolled back: " + what);
+  return Error::database(what);
 }
 
 }  // namespace orvane::storage

@@ -86,18 +86,49 @@ class Connection {
   // "Database error: {SQLite's text for the last failure}".
   Error last_error() const;
 
-  // Runs fn(Connection&) -> Status inside BEGIN ... COMMIT; any failure rolls everything back.
+  // Runs fn(Connection&) -> Status inside BEGIN ... COMMIT. Whatever way fn leaves (an error, a
+  // failed COMMIT, an exception) short of success rolls everything back, so the connection is
+  // never left inside an open transaction that would swallow later writes. An exception from fn
+  // stops here: it is logged and returned as a Database error carrying its text, so callers see
+  // one error shape and no exception leaves the storage module.
   template <class F>
   Status transaction(F&& fn) {
     if (auto begun = exec("BEGIN"); !begun) return begun;
-    Status result = std::forward<F>(fn)(*this);
-    if (result) result = exec("COMMIT");
-    if (!result) rollback();
+    OpenTransaction open(*this);
+    Status result;
+    try {
+      result = std::forward<F>(fn)(*this);
+    } catch (...) {
+      result = std::unexpected(error_from_current_exception());
+    }
+    if (result) result = open.commit();
     return result;
   }
 
  private:
+  // Rolls back on destruction unless commit() succeeded.
+  class OpenTransaction {
+   public:
+    explicit OpenTransaction(Connection& connection) : connection_(connection) {}
+    OpenTransaction(const OpenTransaction&) = delete;
+    OpenTransaction& operator=(const OpenTransaction&) = delete;
+    ~OpenTransaction() {
+      if (!committed_) connection_.rollback();
+    }
+    Status commit() {
+      auto done = connection_.exec("COMMIT");
+      committed_ = done.has_value();
+      return done;
+    }
+
+   private:
+    Connection& connection_;
+    bool committed_ = false;
+  };
+
   void rollback();
+  // Logs the exception being handled and turns it into a Database error.
+  static Error error_from_current_exception();
   sqlite3* db_;
 };
 

@@ -1,5 +1,8 @@
 #include "hosts/desktop/single_instance.h"
 
+// Before the X11 headers, which define a macro named Status.
+#include "core/files.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,8 +21,7 @@ namespace orvane::desktop {
 void init_x_threads() { XInitThreads(); }
 
 InstanceRole claim_single_instance(const std::filesystem::path& data_folder) {
-  std::error_code ignored;
-  std::filesystem::create_directories(data_folder, ignored);
+  (void)files::create_private_folders(data_folder);  // a failure shows as the open's below
   // Close-on-exec: the web processes must not inherit the lock, or a leftover one would hold it.
   int fd = open((data_folder / "instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return InstanceRole::First;

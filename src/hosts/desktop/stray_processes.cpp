@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 
 #include "core/app_identity.h"
+#include "core/numbers.h"
 
 namespace orvane::desktop {
 namespace {
@@ -58,8 +58,9 @@ int end_stray_processes(const fs::path& data_folder) {
   int ended = 0;
   for (auto& entry : fs::directory_iterator("/proc", ec)) {
     auto name = entry.path().filename().string();
-    if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-    pid_t pid = static_cast<pid_t>(std::stol(name));
+    auto number = parse_number<pid_t>(name);
+    if (!number) continue;  // not a process folder
+    pid_t pid = *number;
     if (pid == self) continue;
     std::error_code link_error;
     if (fs::read_symlink(entry.path() / "exe", link_error) != self_exe || link_error) continue;

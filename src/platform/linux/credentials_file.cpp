@@ -44,9 +44,8 @@ class TestFileStore final : public CredentialStore {
 
   Status save(std::string_view secret) override {
     std::lock_guard lock(mutex_);
-    std::error_code ec;
-    std::filesystem::create_directories(dir_, ec);
-    if (ec) return fail(fmt::format("Credential store unavailable: {}", ec.message()));
+    if (auto made = files::create_private_folders(dir_); !made)
+      return fail(fmt::format("Credential store unavailable: {}", made.error().detail()));
     // Written beside the target with owner-only permissions, then renamed over it.
     auto temp = path().string() + ".tmp";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);

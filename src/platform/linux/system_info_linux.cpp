@@ -3,8 +3,8 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "core/numbers.h"
 #include "core/text.h"
 #include "platform/system_info.h"
 
@@ -21,14 +21,13 @@ std::optional<std::string> value_after_colon(const std::string& line, std::strin
   return std::string(text::trim(std::string_view(line).substr(colon + 1)));
 }
 
-// "MemTotal:       16318420 kB" -> bytes
-std::optional<std::uint64_t> meminfo_bytes(const std::string& text) {
-  std::istringstream in(text);
-  std::uint64_t number = 0;
-  std::string unit;
-  if (!(in >> number)) return std::nullopt;
-  in >> unit;
-  return unit == "kB" ? number * 1024 : number;
+// "16318420 kB" (the value after "MemTotal:") -> bytes
+std::optional<std::uint64_t> meminfo_bytes(std::string_view text) {
+  auto space = text.find(' ');
+  auto number = parse_number<std::uint64_t>(text.substr(0, space));
+  if (!number) return std::nullopt;
+  auto unit = space == std::string_view::npos ? std::string() : text::trim(text.substr(space));
+  return unit == "kB" ? *number * 1024 : *number;
 }
 
 std::string os_pretty_name() {

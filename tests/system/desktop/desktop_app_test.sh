@@ -157,6 +157,53 @@ check "the app exits 1 after the message box" test $? -eq 1
 check "the newer database is byte for byte the same" test "$(sha256sum "$data/orvane.db")" == "$before"
 check "no window was created" bash -c "! grep -q 'Orvane 0.4.3 started' '$log'"
 
+# --- a comma-decimal locale: settings with fractions load, and a save from the page keeps them -----
+# The toolkit switches the number format to the user's locale; numbers in settings.json must not follow.
+use_home german
+mkdir -p "$data"
+# Written compact, so the indented lines checked below can only come from a save.
+printf '{"copilot":{"opacity":0.5,"fontScale":1.25}}\n' >"$data/settings.json"
+german_failures=$failures
+log="$work/german.log"
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$app" >"$log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+check "the German start completes" wait_for 60 in_log "$log" "Orvane 0.4.3 started"
+check "the settings file with fractions is kept" test ! -e "$data/settings.corrupt.json"
+check "the main page is ready" wait_for 60 in_log "$log" "Window main: first command"
+# Through the page as a user does it (window coordinates of the 1180x760 main window): open AI
+# Settings in the sidebar, type custom instructions, press "Save changes".
+main=$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)
+xdotool mousemove --window "$main" 60 574 click 1
+sleep 1
+xdotool mousemove --window "$main" 926 306 click 1
+xdotool type --delay 20 "Keep it short."
+sleep 0.5
+xdotool mousemove --window "$main" 1059 75 click 1
+check "the page saved the settings" wait_for 15 in_log "$log" "Settings updated"
+check "the save kept the typed text" grep -qF '"customInstructions": "Keep it short."' "$data/settings.json"
+check "the save kept opacity 0.5" grep -qF '"opacity": 0.5,' "$data/settings.json"
+check "the save kept text size 1.25" grep -qF '"fontScale": 1.25,' "$data/settings.json"
+kill -TERM "$app_pid"
+wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null"
+if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
+wait "$app_pid" 2>/dev/null
+# The next start reads the saved file as valid, too.
+log="$work/german-again.log"
+LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8 "$app" >"$log" 2>&1 &
+app_pid=$!
+pids+=($app_pid)
+check "the German restart completes" wait_for 60 in_log "$log" "Orvane 0.4.3 started"
+check "the saved file is still valid" test ! -e "$data/settings.corrupt.json"
+kill -TERM "$app_pid"
+wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null"
+if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
+wait "$app_pid" 2>/dev/null
+if ((failures > german_failures)); then
+  echo "--- German start log"; cat "$work/german.log"
+  echo "--- settings.json"; cat "$data/settings.json"
+fi
+
 if ((failures)); then
   echo "--- first start log"; cat "$work/first.log"
   echo "--- newer database log"; cat "$work/newer.log"

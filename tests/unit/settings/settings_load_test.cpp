@@ -63,7 +63,9 @@ TEST(SettingsLoad, ReadsWhatIsUsableAndBacksUpTheRest) {
     } else {
       EXPECT_TRUE(capture.messages(log::kSettings).empty());
       // Loading never writes.
-      if (c.file) EXPECT_EQ(test::read_file(file), c.file);
+      if (c.file) {
+        EXPECT_EQ(test::read_file(file), c.file);
+      }
     }
   }
 }

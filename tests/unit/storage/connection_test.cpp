@@ -5,10 +5,12 @@
 #include <functional>
 #include <latch>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "core/logging.h"
 #include "db_helpers.h"
 #include "storage/database.h"
 #include "support/temp_dir.h"
@@ -51,13 +53,13 @@ TEST_F(DatabaseConnection, StatementRoundTripsValuesIncludingNullsAndTextWithZer
       if (!row) return std::unexpected(row.error());
       if (!*row) break;
       out.push_back(fmt::format("{}|{}|{}", select->optional_int64(0) ? std::to_string(*select->optional_int64(0)) : "null",
-                                select->optional_real(1) ? std::to_string(*select->optional_real(1)) : "null",
+                                select->optional_real(1) ? fmt::format("{}", *select->optional_real(1)) : "null",
                                 select->optional_text(2).value_or("null")));
     }
     return out;
   });
   ASSERT_TRUE(read) << read.error().message();
-  EXPECT_EQ(*read, (std::vector<std::string>{"1099511627776|0.250000|" + tricky, "null|null|"}));
+  EXPECT_EQ(*read, (std::vector<std::string>{"1099511627776|0.25|" + tricky, "null|null|"}));
   // An empty string is stored as text, not NULL.
   EXPECT_EQ(test::query_int(*db_, "SELECT count(*) FROM probe WHERE t = ''"), 1);
 }
@@ -111,6 +113,46 @@ TEST_F(DatabaseConnection, TransactionCommitsOnSuccessAndRollsBackOnFailure) {
   // The connection is back in autocommit mode, so the next plain write sticks.
   test::exec_ok(*db_, "INSERT INTO probe (n) VALUES (5)");
   EXPECT_EQ(test::query_int(*db_, "SELECT count(*) FROM probe"), 3);
+}
+
+// However the body of a transaction gives up, nothing of it stays and the connection is back in
+// autocommit mode: the next write is committed, as a second connection to the file can see.
+TEST_F(DatabaseConnection, TransactionBodyThatFailsOrThrowsLeavesNothingOpen) {
+  struct Case {
+    const char* name;
+    std::function<Status(Connection&)> after_insert;
+    const char* message;
+    bool logged;  // an exception is logged where it is stopped
+  };
+  const std::vector<Case> cases = {
+      {"returns an error", [](Connection&) -> Status { return std::unexpected(Error::database("gave up")); },
+       "Database error: gave up", false},
+      {"throws a standard exception", [](Connection&) -> Status { throw std::runtime_error("bad record"); },
+       "Database error: bad record", true},
+      {"throws something else", [](Connection&) -> Status { throw 42; }, "Database error: unknown failure", true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::exec_ok(*db_, "DELETE FROM probe");
+    log::Capture logs;
+    Status result;
+    EXPECT_NO_THROW(result = db_->with_db([&](Connection& conn) {
+      return conn.transaction([&](Connection& t) -> Status {
+        if (auto s = t.exec("INSERT INTO probe (n) VALUES (1)"); !s) return s;
+        return c.after_insert(t);
+      });
+    }));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(), c.message);
+    EXPECT_EQ(logs.messages(log::kStorage).size(), c.logged ? 1u : 0u);
+    EXPECT_EQ(test::query_int(*db_, "SELECT count(*) FROM probe"), 0);
+    EXPECT_EQ(db_->with_db([](Connection& conn) { return sqlite3_get_autocommit(conn.raw()); }), 1);
+
+    test::exec_ok(*db_, "INSERT INTO probe (n) VALUES (2)");
+    auto other = test::open_ok(dir_ / "orvane.db");
+    ASSERT_TRUE(other);
+    EXPECT_EQ(test::query_int(*other, "SELECT group_concat(n) FROM probe"), 2);
+  }
 }
 
 // An operation under with_db owns the connection to its end: a write from another thread can't

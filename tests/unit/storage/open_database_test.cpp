@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -217,4 +219,27 @@ TEST(OpenDatabase, FailedMigrationIsRolledBackAndLeavesThePreviousVersion) {
     ASSERT_TRUE(db);
     EXPECT_EQ(logs.messages(log::kStorage), migration_lines(2, 4));
   }
+}
+
+// SQLite creates the -wal and -shm files with the database file's mode, so all three end up
+// owner-only even under a umask that leaves new files readable by everyone.
+TEST(OpenDatabase, TheFileAndItsCompanionsAreOwnerOnly) {
+  auto mode_of = [](const std::filesystem::path& p) {
+    return static_cast<unsigned>(std::filesystem::status(p).permissions() & std::filesystem::perms::all);
+  };
+  mode_t previous = ::umask(022);
+  test::TempDir dir;
+  auto fresh = test::open_ok(dir / "orvane.db");
+  ASSERT_TRUE(fresh);
+  test::exec_ok(*fresh, "INSERT INTO career_store (key, json, updated_at_ms) VALUES ('k', '{}', 1)");
+  for (auto name : {"orvane.db", "orvane.db-wal", "orvane.db-shm"}) EXPECT_EQ(mode_of(dir / name), 0600u) << name;
+
+  // A readable file from an earlier version is taken back before SQLite opens it.
+  test::exec_raw(dir / "old.db", "CREATE TABLE kept(x); PRAGMA user_version = 4;");
+  std::filesystem::permissions(dir / "old.db", std::filesystem::perms(0644));
+  auto old = test::open_ok(dir / "old.db");
+  ASSERT_TRUE(old);
+  test::exec_ok(*old, "INSERT INTO kept VALUES (1)");
+  for (auto name : {"old.db", "old.db-wal", "old.db-shm"}) EXPECT_EQ(mode_of(dir / name), 0600u) << name;
+  ::umask(previous);
 }
