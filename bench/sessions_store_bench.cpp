@@ -25,6 +25,7 @@ class FilledDatabase {
  public:
   FilledDatabase() : folder_(std::filesystem::temp_directory_path() / ("orvane-bench-" + new_id())) {
     std::filesystem::create_directories(folder_);
+    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
     auto opened = storage::open_database(folder_ / "orvane.db");
     if (!opened) throw std::runtime_error(opened.error().message());
     db_ = *opened;
