@@ -61,6 +61,23 @@ OrderedJson parse_answer(const std::string& stored) {
   return parsed;
 }
 
+// An object whose members are appended in declared order. Assigning through operator[] would
+// search the members for each key first, which costs more than the rest of a record.
+class Members {
+ public:
+  explicit Members(std::size_t count) { members().reserve(count); }
+  template <class T>
+  Members& add(const char* key, T&& value) {
+    members().emplace_back(key, std::forward<T>(value));
+    return *this;
+  }
+  OrderedJson take() { return std::move(json_); }
+
+ private:
+  OrderedJson::object_t& members() { return json_.get_ref<OrderedJson::object_t&>(); }
+  OrderedJson json_ = OrderedJson::object();
+};
+
 template <class T>
 OrderedJson optional_json(const std::optional<T>& value) {
   return value ? OrderedJson(*value) : OrderedJson(nullptr);
@@ -74,38 +91,38 @@ TranscriptSegment NewSegment::record() const {
 
 OrderedJson to_json(const SessionSummary& summary) {
   const SessionRow& s = summary.session;
-  OrderedJson json;
-  json["id"] = s.id;
-  json["mode"] = s.mode;
-  json["startedAtMs"] = s.started_at_ms;
-  json["endedAtMs"] = optional_json(s.ended_at_ms);
-  json["activeMs"] = s.active_ms;
-  json["status"] = s.status;
-  json["segmentCount"] = summary.segment_count;
-  return json;
+  return Members(7)
+      .add("id", s.id)
+      .add("mode", s.mode)
+      .add("startedAtMs", s.started_at_ms)
+      .add("endedAtMs", optional_json(s.ended_at_ms))
+      .add("activeMs", s.active_ms)
+      .add("status", s.status)
+      .add("segmentCount", summary.segment_count)
+      .take();
 }
 
 OrderedJson to_json(const TranscriptSegment& segment) {
-  OrderedJson json;
-  json["id"] = segment.id;
-  json["sessionId"] = segment.session_id;
-  json["source"] = segment.source;
-  json["startMs"] = segment.start_ms;
-  json["endMs"] = segment.end_ms;
-  json["text"] = segment.text;
-  json["confidence"] = optional_json(segment.confidence);
-  json["corrected"] = segment.corrected;
-  return json;
+  return Members(8)
+      .add("id", segment.id)
+      .add("sessionId", segment.session_id)
+      .add("source", segment.source)
+      .add("startMs", segment.start_ms)
+      .add("endMs", segment.end_ms)
+      .add("text", segment.text)
+      .add("confidence", optional_json(segment.confidence))
+      .add("corrected", segment.corrected)
+      .take();
 }
 
 OrderedJson to_json(const LiveAnswer& answer) {
-  OrderedJson json;
-  json["id"] = answer.id;
-  json["sessionId"] = optional_json(answer.session_id);
-  json["question"] = answer.question;
-  json["answer"] = answer.answer;
-  json["createdAtMs"] = answer.created_at_ms;
-  return json;
+  return Members(5)
+      .add("id", answer.id)
+      .add("sessionId", optional_json(answer.session_id))
+      .add("question", answer.question)
+      .add("answer", answer.answer)
+      .add("createdAtMs", answer.created_at_ms)
+      .take();
 }
 
 Result<std::vector<SessionSummary>> list_sessions(Database& db) {

@@ -87,6 +87,7 @@ OrderedJson to_json(const LiveAnswer& answer);
 template <class Record>
 OrderedJson to_json(const std::vector<Record>& records) {
   OrderedJson array = OrderedJson::array();
+  array.get_ref<OrderedJson::array_t&>().reserve(records.size());
   for (const auto& record : records) array.push_back(to_json(record));
   return array;
 }
