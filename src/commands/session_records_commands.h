@@ -17,7 +17,8 @@ namespace orvane::commands {
 
 // The live session as delete_session sees it: a recording session may not lose its rows under
 // it, so the check and the delete happen under the session lock. The session controller
-// implements this over its lock (session before database, as everywhere).
+// implements this over its lock (session before database, as everywhere). Called on the main
+// thread; it waits while a session operation (a start opening devices, an end draining) runs.
 class LiveSessionLock {
  public:
   virtual ~LiveSessionLock() = default;

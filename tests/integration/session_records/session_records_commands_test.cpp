@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/backend.h"
 #include "storage/database.h"
 #include "storage/sessions_store.h"
 #include "support/command_fixture.h"
@@ -195,6 +196,28 @@ TEST_F(SessionRecordCommands, StorageFailuresReachThePageAsDatabaseErrors) {
     ASSERT_FALSE(reply) << c.command;
     EXPECT_EQ(reply.error(), c.error) << c.command;
   }
+}
+
+// The app's own command table serves the history from the app's database.
+class AppCommandTable : public test::CommandFixture {
+ protected:
+  AppCommandTable() {
+    state.database = *storage::open_database(dir / "orvane.db");
+    app::register_all_commands(dispatcher, state);
+  }
+};
+
+TEST_F(AppCommandTable, ServesTheHistoryFromTheAppDatabase) {
+  ASSERT_TRUE(storage::save_session_row(*state.database, {"s1", "live", 1000, 2000, 1000, "ended"}));
+  auto sessions = call("list_sessions");
+  ASSERT_TRUE(sessions) << sessions.error();
+  ASSERT_EQ(sessions->size(), 1u);
+  EXPECT_EQ((*sessions)[0]["id"], "s1");
+
+  // No session can be recording yet, so a stored one can always be deleted.
+  auto deleted = call("delete_session", {{"id", "s1"}});
+  ASSERT_TRUE(deleted) << deleted.error();
+  EXPECT_EQ(*call("list_sessions"), Json::array());
 }
 
 }  // namespace
