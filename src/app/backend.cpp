@@ -43,7 +43,7 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   backend->state_.reset(new AppState{*folders, std::move(settings), std::move(*database), backend->events_,
                                      facilities.hotkeys, &facilities.main_thread});
   backend->dispatcher_ = std::make_unique<commands::Dispatcher>(*backend->state_, facilities.main_thread, backend->pool_);
-  register_all_commands(*backend->dispatcher_);
+  register_all_commands(*backend->dispatcher_, *backend->state_);
   if (facilities.credentials && facilities.opener) {
     backend->state_->account = prep::make_app_account(*backend->state_, facilities.credentials, facilities.opener);
     prep::register_account_commands(*backend->dispatcher_, backend->state_->account);

@@ -69,6 +69,6 @@ class Backend {
 };
 
 // Registers the commands of every module with the dispatcher.
-void register_all_commands(commands::Dispatcher& dispatcher);
+void register_all_commands(commands::Dispatcher& dispatcher, AppState& state);
 
 }  // namespace orvane::app
