@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -363,6 +364,31 @@ TEST_F(AccountTest, ClosedAccountSendsNothingFromAPollInFlight) {
   ASSERT_EQ(polls().size(), 1u);  // logged on arrival, answered after the delay
   account_->close();
   EXPECT_EQ(events_->next(2500ms), "");
+  EXPECT_FALSE(token());
+}
+
+// The stand-in holds the approving poll reply back while the flow is ended; the reply that then
+// arrives must not sign in.
+TEST_F(AccountTest, FlowEndedWhileItsApprovalIsInFlightSavesNothing) {
+  const std::vector<std::pair<const char*, std::function<void()>>> endings{
+      {"cancelled", [this] { account_->cancel_link(); }},
+      {"replaced by a newer link", [this] { ASSERT_TRUE(account_->start_link()); }},
+  };
+  for (const auto& [how, end_flow] : endings) {
+    SCOPED_TRACE(how);
+    standin().reset();
+    standin().set_link_timing(2, 60);
+    standin().fault({{"path", "/api/desktop/auth/poll"}, {"delayMs", 1500}});
+    auto link = account_->start_link();
+    ASSERT_TRUE(link);
+    standin().settle_link((*link)["userCode"].get<std::string>(), "approve");
+    for (int i = 0; i < 100 && polls().empty(); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(polls().size(), 1u);
+    end_flow();
+    EXPECT_EQ(events_->next(2500ms), "");
+    EXPECT_FALSE(token());
+    account_->cancel_link();
+  }
 }
 
 TEST_F(AccountTest, UnsafeSignInLinksOpenNothing) {
