@@ -9,6 +9,7 @@
 #include "api/endpoints.h"
 #include "core/logging.h"
 #include "platform/computer_name.h"
+#include "prep/web_address.h"
 
 namespace orvane::prep {
 namespace {
@@ -92,11 +93,11 @@ std::string handle_unauthorized(platform::CredentialStore& store, const AccountE
 }
 
 bool is_safe_sign_in_link(std::string_view url) {
-  if (url.starts_with("https://")) return true;
-  // "http://localhost" must be the whole host: "http://localhost.example.com" is another machine.
-  constexpr std::string_view kLocal = "http://localhost";
-  if (!url.starts_with(kLocal)) return false;
-  return url.size() == kLocal.size() || std::string_view(":/?#").find(url[kLocal.size()]) != std::string_view::npos;
+  auto address = parse_web_address(url);
+  if (!address) return false;
+  if (address->scheme == "https") return true;
+  // Plain HTTP never leaves this machine: the host must be exactly the loopback name or address.
+  return address->scheme == "http" && (address->host == "localhost" || address->host == "127.0.0.1");
 }
 
 void LinkFlow::cancel() {

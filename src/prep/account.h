@@ -55,7 +55,8 @@ Result<std::string> require_token(platform::CredentialStore& store);
 // failures of either. Returns the error's message in every case.
 std::string handle_unauthorized(platform::CredentialStore& store, const AccountEvent& emit, const api::ApiError& error);
 
-// Whether a verification address may be opened: https, or plain http on localhost only.
+// Whether a verification address may be opened: https to any host, or plain http to "localhost" or
+// "127.0.0.1" only; in either case without user info and in the plain form parse_web_address reads.
 bool is_safe_sign_in_link(std::string_view url);
 
 // One started browser link. Cancelled at most once; cancelling wakes its poll thread, which then
