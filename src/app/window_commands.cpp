@@ -36,8 +36,8 @@ bool live_session_running(AppState&) { return false; }
 void end_live_session(AppState&) {}
 Status toggle_pause(AppState&) { return fail(Error::session_state("pause", "idle")); }
 Status end_live_session_keeping_speech(AppState&) { return fail(Error::session_state("end", "idle")); }
-Status live_answer_latest(AppState&) { return fail("Start Live Copilot first."); }
-Status live_screen_answer(AppState&) { return fail("Start Live Copilot first."); }
+Status live_answer_latest(AppState&) { return fail(std::string(shortcuts::kAnswerNowWithoutSession)); }
+Status live_screen_answer(AppState&) { return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession)); }
 
 // Runs a window operation on the main thread and waits for it; for "pool" commands only.
 template <class F>

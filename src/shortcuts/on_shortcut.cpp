@@ -27,32 +27,6 @@ const std::string& combination_of(const settings::ShortcutSettings& s, Action ac
   return s.toggleCopilot;
 }
 
-}  // namespace
-
-std::string_view action_key(Action action) {
-  switch (action) {
-    case Action::ToggleCopilot: return "toggleCopilot";
-    case Action::ToggleMain: return "toggleMain";
-    case Action::AnswerNow: return "answerNow";
-    case Action::AnalyzeScreen: return "analyzeScreen";
-    case Action::ToggleAutoAnswer: return "toggleAutoAnswer";
-    case Action::ToggleClickThrough: return "toggleClickThrough";
-    case Action::PauseResume: return "pauseResume";
-    case Action::EndSession: return "endSession";
-  }
-  return "";
-}
-
-std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts, const KeyCombination& pressed) {
-  for (Action action : kMatchOrder) {
-    auto parsed = parse_key_combination(combination_of(shortcuts, action));
-    if (parsed && *parsed == pressed) return action;
-  }
-  return std::nullopt;
-}
-
-namespace {
-
 void log_ignored(const std::string& shortcut, const Error& error) {
   log::info(log::kShortcuts, fmt::format("Shortcut {} ignored: {}", shortcut, error.message()));
 }
@@ -91,6 +65,28 @@ void change_session(ShortcutTarget& target, Status (ShortcutTarget::*change)(), 
 }
 
 }  // namespace
+
+std::string_view action_key(Action action) {
+  switch (action) {
+    case Action::ToggleCopilot: return "toggleCopilot";
+    case Action::ToggleMain: return "toggleMain";
+    case Action::AnswerNow: return "answerNow";
+    case Action::AnalyzeScreen: return "analyzeScreen";
+    case Action::ToggleAutoAnswer: return "toggleAutoAnswer";
+    case Action::ToggleClickThrough: return "toggleClickThrough";
+    case Action::PauseResume: return "pauseResume";
+    case Action::EndSession: return "endSession";
+  }
+  return "";
+}
+
+std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts, const KeyCombination& pressed) {
+  for (Action action : kMatchOrder) {
+    auto parsed = parse_key_combination(combination_of(shortcuts, action));
+    if (parsed && *parsed == pressed) return action;
+  }
+  return std::nullopt;
+}
 
 void on_shortcut(ShortcutTarget& target, const KeyCombination& pressed, std::string_view state) {
   if (state != "pressed") return;
