@@ -5,39 +5,15 @@
 #include "api/http_agent.h"
 #include "core/app_identity.h"
 #include "core/logging.h"
+#include "core/text.h"
 #include "settings/settings_store.h"
 
 namespace orvane::api {
 namespace {
 
-bool valid_utf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    char32_t cp;
-    if (c < 0x80) { ++i; continue; }
-    if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
-    else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
-    else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
-    else return false;
-    if (i + len > s.size()) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += len;
-  }
-  return true;
-}
-
 // A reply body as text: empty when reading it failed for any reason (too long, broken off, not UTF-8).
 std::string text_body(HttpReply& reply) {
-  if (!reply.body_error.empty() || !valid_utf8(reply.body)) return {};
+  if (!reply.body_error.empty() || !text::is_valid_utf8(reply.body)) return {};
   return std::move(reply.body);
 }
 
@@ -55,9 +31,7 @@ std::string address_changed_message() {
                      app::kDefaultApiBaseUrl);
 }
 
-ApiClient::ApiClient(std::string_view base_url) : base_url_(base_url) {
-  while (!base_url_.empty() && base_url_.back() == '/') base_url_.pop_back();
-}
+ApiClient::ApiClient(std::string_view base_url) : base_url_(text::without_trailing_slashes(base_url)) {}
 
 ApiClient ApiClient::from_settings(const settings::SettingsStore& settings) {
   return ApiClient(settings.snapshot().apiBaseUrl);

@@ -39,7 +39,7 @@ struct AppState {
   MainThread* main_thread = nullptr;         // the thread that owns the windows
   platform::WindowShell* windows = nullptr;  // set once the host has created its windows
   app::ScreenShield* shield = nullptr;       // process-wide, set by the host with its windows
-  std::shared_ptr<prep::Account> account;    // sign-in and the account token; null without a credential store
+  std::shared_ptr<prep::Account> account = nullptr;  // sign-in and the account token; null without a credential store
 };
 
 }  // namespace orvane

@@ -65,7 +65,7 @@ void Backend::attach_windows(platform::WindowShell& windows) {
   apply_copilot_preferences(*state_);
   apply_startup_shield(*state_);
 
-  shortcut_target_ = std::make_unique<AppShortcutTarget>(*state_);
+  shortcut_target_ = std::make_unique<AppShortcutTarget>(*state_, pool_);
   state_->hotkeys.set_handler([target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed,
                                                                  std::string_view press) {
     shortcuts::on_shortcut(*target, pressed, press);
@@ -80,7 +80,7 @@ void Backend::register_startup_shortcuts() {
   log::warn(log::kApp, notice);
   std::thread([this, notice] {
     std::this_thread::sleep_for(std::chrono::seconds(4));
-    emit_app_notice(notice);
+    commands::emit_app_notice(events_, notice);
   }).detach();
 }
 

@@ -29,11 +29,15 @@ ShieldResult apply_shield(AppState& state, std::string_view label, bool on) {
   return state.shield->apply(*state.windows, label, on, keep_above);
 }
 
-void emit_notice(AppState& state, const std::string& text) { state.events.emit("app-notice", text); }
-
-// FIXME: sessions arrive with the live session controller; until then there is none to end or show.
+// FIXME: the live session controller plugs in here. Until it exists no session can run: there is
+// nothing to show or end, pausing and ending are refused as for an idle session, and no answer can
+// be asked for (the shortcuts check live_session_running first).
 bool live_session_running(AppState&) { return false; }
 void end_live_session(AppState&) {}
+Status toggle_pause(AppState&) { return fail(Error::session_state("pause", "idle")); }
+Status end_live_session_keeping_speech(AppState&) { return fail(Error::session_state("end", "idle")); }
+Status live_answer_latest(AppState&) { return fail(std::string(shortcuts::kAnswerNowWithoutSession)); }
+Status live_screen_answer(AppState&) { return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession)); }
 
 // Runs a window operation on the main thread and waits for it; for "pool" commands only.
 template <class F>
@@ -164,7 +168,7 @@ bool toggle_screen_shield(AppState& state) {
     apply_shield(state, label, on);
   }
   if (auto last = state.shield->last())
-    emit_notice(state, fmt::format("{}: {}", status_label(last->status), last->detail));
+    commands::emit_app_notice(state.events, fmt::format("{}: {}", status_label(last->status), last->detail));
   return on;
 }
 
@@ -185,7 +189,7 @@ void apply_startup_shield(AppState& state) {
   auto& events = state.events;
   std::thread([&events, notice] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    events.emit("app-notice", notice);
+    commands::emit_app_notice(events, notice);
   }).detach();
 }
 
@@ -251,6 +255,10 @@ settings::Settings AppShortcutTarget::settings() const { return state_.settings.
 
 void AppShortcutTarget::on_main_thread(std::function<void()> task) { state_.main_thread->post(std::move(task)); }
 
+void AppShortcutTarget::in_background(std::function<void()> task) { pool_.submit(std::move(task)); }
+
+void AppShortcutTarget::notice(const std::string& text) { commands::emit_app_notice(state_.events, text); }
+
 Status AppShortcutTarget::toggle_copilot() { return app::toggle_copilot(state_); }
 
 Status AppShortcutTarget::toggle_main() {
@@ -258,5 +266,21 @@ Status AppShortcutTarget::toggle_main() {
   if (!shown) return fail(shown.error());
   return {};
 }
+
+Status AppShortcutTarget::show_copilot() { return app::show_copilot(state_); }
+
+std::expected<settings::Settings, std::string> AppShortcutTarget::save_settings(settings::Settings changed) {
+  auto saved = state_.settings.save(std::move(changed));
+  if (!saved) return saved;
+  apply_copilot_preferences(state_);
+  state_.events.emit("settings-changed", settings::to_json(*saved));
+  return saved;
+}
+
+bool AppShortcutTarget::live_session_running() { return app::live_session_running(state_); }
+Status AppShortcutTarget::toggle_pause() { return app::toggle_pause(state_); }
+Status AppShortcutTarget::end_session() { return end_live_session_keeping_speech(state_); }
+Status AppShortcutTarget::answer_now() { return live_answer_latest(state_); }
+Status AppShortcutTarget::analyze_screen() { return live_screen_answer(state_); }
 
 }  // namespace orvane::app

@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "commands/dispatcher.h"
 #include "core/error.h"
+#include "core/executors.h"
 #include "shortcuts/on_shortcut.h"
 
 namespace orvane::app {
@@ -33,17 +34,28 @@ void on_close_requested(AppState& state, std::string_view label);
 
 void register_window_commands(commands::Dispatcher& dispatcher);
 
-// The shortcut handler's view of the application (window toggles on the main thread).
+// The shortcut handler's view of the application: window and settings actions on the main thread,
+// session and answer actions on the worker pool (joined before AppState goes away).
 class AppShortcutTarget final : public shortcuts::ShortcutTarget {
  public:
-  explicit AppShortcutTarget(AppState& state) : state_(state) {}
+  AppShortcutTarget(AppState& state, WorkerPool& pool) : state_(state), pool_(pool) {}
   settings::Settings settings() const override;
   void on_main_thread(std::function<void()> task) override;
+  void in_background(std::function<void()> task) override;
+  void notice(const std::string& text) override;
   Status toggle_copilot() override;
   Status toggle_main() override;
+  Status show_copilot() override;
+  std::expected<settings::Settings, std::string> save_settings(settings::Settings changed) override;
+  bool live_session_running() override;
+  Status toggle_pause() override;
+  Status end_session() override;
+  Status answer_now() override;
+  Status analyze_screen() override;
 
  private:
   AppState& state_;
+  WorkerPool& pool_;
 };
 
 }  // namespace orvane::app

@@ -5,14 +5,27 @@
 namespace orvane::text {
 namespace {
 
-// Length of the UTF-8 sequence starting at s[i]; 1 for an invalid lead or truncated sequence.
-std::size_t sequence_length(std::string_view s, std::size_t i) {
+// Length of the well-formed UTF-8 sequence starting at s[i], or 0 when none starts there.
+std::size_t valid_sequence_length(std::string_view s, std::size_t i) {
   auto c = static_cast<unsigned char>(s[i]);
-  std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-  if (i + len > s.size()) return 1;
-  for (std::size_t k = 1; k < len; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+  if (c < 0x80) return 1;
+  std::size_t len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (len == 0 || i + len > s.size()) return 0;
+  char32_t cp = c & (0xFF >> (len + 1));
+  for (std::size_t k = 1; k < len; ++k) {
+    auto cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
   return len;
+}
+
+// Length of the scalar starting at s[i]: a broken sequence counts its first byte alone.
+std::size_t sequence_length(std::string_view s, std::size_t i) {
+  auto len = valid_sequence_length(s, i);
+  return len == 0 ? 1 : len;
 }
 
 char32_t decode_at(std::string_view s, std::size_t i, std::size_t len) {
@@ -71,6 +84,20 @@ std::string trim(std::string_view s) {
 }
 
 bool is_blank(std::string_view s) { return trim(s).empty(); }
+
+bool is_valid_utf8(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto len = valid_sequence_length(s, i);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string without_trailing_slashes(std::string_view address) {
+  while (address.ends_with('/')) address.remove_suffix(1);
+  return std::string(address);
+}
 
 std::string keep_tail(std::string_view s, std::size_t max_scalars) {
   auto all = scalars(s);

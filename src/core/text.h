@@ -1,6 +1,7 @@
 #pragma once
-// Texts are counted in Unicode scalar values wherever a limit is stated. Inputs are UTF-8; an
-// invalid byte counts as one scalar so that limits can never be bypassed with broken input.
+// Texts are counted in Unicode scalar values wherever a limit is stated. Inputs are UTF-8; a byte
+// that doesn't start a well-formed sequence counts as one scalar, so that limits can never be
+// bypassed with broken input.
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@ std::string take_scalars(std::string_view s, std::size_t n);
 // White space (Unicode White_Space) trimmed from both ends.
 std::string trim(std::string_view s);
 bool is_blank(std::string_view s);
+// Whether s is well-formed UTF-8: no stray continuation bytes, truncated or overlong sequences,
+// surrogates or values above U+10FFFF.
+bool is_valid_utf8(std::string_view s);
+// An address without its trailing "/" characters ("https://x.example//" → "https://x.example").
+std::string without_trailing_slashes(std::string_view address);
 // The word-aligned tail: s whole when it fits, else its last max_scalars scalars with everything up
 // to and including their first space dropped (kept whole when they hold no space).
 std::string keep_tail(std::string_view s, std::size_t max_scalars);

@@ -9,6 +9,7 @@
 #include "api/endpoints.h"
 #include "core/logging.h"
 #include "platform/computer_name.h"
+#include "prep/web_address.h"
 
 namespace orvane::prep {
 namespace {
@@ -92,11 +93,11 @@ std::string handle_unauthorized(platform::CredentialStore& store, const AccountE
 }
 
 bool is_safe_sign_in_link(std::string_view url) {
-  if (url.starts_with("https://")) return true;
-  // "http://localhost" must be the whole host: "http://localhost.example.com" is another machine.
-  constexpr std::string_view kLocal = "http://localhost";
-  if (!url.starts_with(kLocal)) return false;
-  return url.size() == kLocal.size() || std::string_view(":/?#").find(url[kLocal.size()]) != std::string_view::npos;
+  auto address = parse_web_address(url);
+  if (!address) return false;
+  if (address->scheme == "https") return true;
+  // Plain HTTP never leaves this machine: the host must be exactly the loopback name or address.
+  return address->scheme == "http" && (address->host == "localhost" || address->host == "127.0.0.1");
 }
 
 void LinkFlow::cancel() {
@@ -115,6 +116,13 @@ bool LinkFlow::cancelled() const {
 bool LinkFlow::wait_cancelled(std::chrono::milliseconds duration) {
   std::unique_lock lock(mutex_);
   return wake_.wait_for(lock, duration, [this] { return cancelled_; });
+}
+
+bool LinkFlow::run_unless_cancelled(const std::function<void()>& step) {
+  std::lock_guard lock(mutex_);
+  if (cancelled_) return false;
+  step();
+  return true;
 }
 
 void LinkSlot::replace(std::shared_ptr<LinkFlow> flow) {
@@ -241,15 +249,10 @@ void Account::close() {
   closed_ = true;
 }
 
-std::optional<std::string> Account::base_url_if_open() const {
+bool Account::while_current(LinkFlow& flow, const std::function<void()>& step) const {
   std::shared_lock lock(open_mutex_);
-  if (closed_) return std::nullopt;
-  return deps_.base_url();
-}
-
-void Account::emit_if_open(std::string_view status) const {
-  std::shared_lock lock(open_mutex_);
-  if (!closed_) send(deps_.emit, status);
+  if (closed_) return false;
+  return flow.run_unless_cancelled(step);
 }
 
 void Account::poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code, std::uint64_t interval,
@@ -260,35 +263,36 @@ void Account::poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code,
   OrderedJson body;
   body["deviceCode"] = device_code;
 
+  // A reply can arrive after the flow was cancelled or replaced, or the app began to close: every
+  // outcome goes through while_current, so such a flow saves nothing and tells nobody.
+  auto finish = [&](std::string_view status) { while_current(*flow, [&] { send(deps_.emit, status); }); };
+
   while (Clock::now() < deadline) {
     if (flow->wait_cancelled(wait)) return;
-    auto base_url = base_url_if_open();
-    if (!base_url) return;
-    api::ApiClient client(*base_url);
+    std::string base_url;
+    if (!while_current(*flow, [&] { base_url = deps_.base_url(); })) return;
+    api::ApiClient client(base_url);
     auto reply = client.post_anonymous<Poll>(ep::kAuthPoll.path, body);
     if (reply) {
       if (reply->status == "approved" && reply->token && !reply->token->empty()) {
-        if (auto saved = save_token(*deps_.credentials, *reply->token); !saved) {
-          log::error(log::kPrep, saved.error().message());
-          emit_if_open(kLinkFailed);
-        } else {
-          emit_if_open(kSignedIn);
-        }
+        while_current(*flow, [&] {
+          if (auto saved = save_token(*deps_.credentials, *reply->token); !saved) {
+            log::error(log::kPrep, saved.error().message());
+            send(deps_.emit, kLinkFailed);
+          } else {
+            send(deps_.emit, kSignedIn);
+          }
+        });
         return;
       }
-      if (reply->status == "denied") {
-        emit_if_open(kLinkDenied);
-        return;
-      }
+      if (reply->status == "denied") return finish(kLinkDenied);
       continue;  // "pending", or approved without a token yet
     }
-    if (reply.error().kind() == api::ApiError::Kind::Status && reply.error().status_code() == 410) {
-      emit_if_open(kLinkExpired);
-      return;
-    }
+    if (reply.error().kind() == api::ApiError::Kind::Status && reply.error().status_code() == 410)
+      return finish(kLinkExpired);
     log::warn(log::kPrep, fmt::format("Sign-in poll failed: {}", reply.error().message()));
   }
-  emit_if_open(kLinkExpired);
+  finish(kLinkExpired);
 }
 
 }  // namespace orvane::prep

@@ -9,7 +9,9 @@
 //
 // Threads: every operation blocks (credential store, HTTP) and runs on a worker thread. The link
 // poll runs on a thread of its own per started link; the link slot's mutex is held only to swap or
-// take a flow. Events may be sent from any of these threads.
+// take a flow. A poll step that saves the token or sends an event holds the account's open lock
+// (shared) and then its flow's mutex, never across a request; cancelling or closing waits for such
+// a step. Events may be sent from any of these threads.
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -53,17 +55,21 @@ Result<std::string> require_token(platform::CredentialStore& store);
 // failures of either. Returns the error's message in every case.
 std::string handle_unauthorized(platform::CredentialStore& store, const AccountEvent& emit, const api::ApiError& error);
 
-// Whether a verification address may be opened: https, or plain http on localhost only.
+// Whether a verification address may be opened: https to any host, or plain http to "localhost" or
+// "127.0.0.1" only; in either case without user info and in the plain form parse_web_address reads.
 bool is_safe_sign_in_link(std::string_view url);
 
 // One started browser link. Cancelled at most once; cancelling wakes its poll thread, which then
-// ends without polling again and without an event.
+// ends without polling again, without saving a token and without an event.
 class LinkFlow {
  public:
+  // Once cancel() returns, no step of the flow runs any more (a step in progress is waited for).
   void cancel();
   bool cancelled() const;
   // Sleeps for `duration` unless cancelled first. Returns true when cancelled.
   bool wait_cancelled(std::chrono::milliseconds duration);
+  // Runs `step` unless the flow is cancelled, holding off cancel() meanwhile. False when cancelled.
+  bool run_unless_cancelled(const std::function<void()>& step);
 
  private:
   mutable std::mutex mutex_;
@@ -123,13 +129,14 @@ class Account : public std::enable_shared_from_this<Account> {
   Status sign_in_with(std::string_view path, const OrderedJson& body) const;
   void poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code, std::uint64_t interval,
                  std::uint64_t expires_in) const;
-  // For poll threads: the dependencies' results, or none once closed.
-  std::optional<std::string> base_url_if_open() const;
-  void emit_if_open(std::string_view status) const;
+  // For poll threads: runs `step` (which may use deps_) only while the account is open and the flow
+  // current; close() and cancel() wait for a step in progress. False when it did not run.
+  bool while_current(LinkFlow& flow, const std::function<void()>& step) const;
 
   AccountDeps deps_;
   LinkSlot link_slot_;
-  mutable std::shared_mutex open_mutex_;  // shared while a poll thread uses deps_, unique to close
+  // Shared while a poll step uses deps_, unique to close. Taken before a flow's own mutex.
+  mutable std::shared_mutex open_mutex_;
   bool closed_ = false;
 };
 

@@ -1,6 +1,5 @@
 #include "prep/account_commands.h"
 
-#include "api/api_client.h"
 #include "app/app_state.h"
 #include "commands/events.h"
 
@@ -9,7 +8,7 @@ namespace orvane::prep {
 std::shared_ptr<Account> make_app_account(AppState& state, std::shared_ptr<platform::CredentialStore> credentials,
                                           std::shared_ptr<platform::Opener> opener) {
   AccountDeps deps;
-  deps.base_url = [&state] { return api::ApiClient::from_settings(state.settings).base_url(); };
+  deps.base_url = [&state] { return state.settings.snapshot().apiBaseUrl; };
   deps.credentials = std::move(credentials);
   deps.opener = std::move(opener);
   deps.emit = [&events = state.events](std::string_view status) {

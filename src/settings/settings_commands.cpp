@@ -49,7 +49,7 @@ Reply update_settings(const commands::Call& call) {
       log::warn(log::kCommands, fmt::format("Could not apply copilot window settings: {}", applied.error().message()));
   }
   log::info(log::kCommands, "Settings updated");
-  Json payload = Json::parse(to_json(*saved).dump());
+  Json payload = to_json(*saved);
   state.events.emit("settings-changed", payload);
   return payload;
 }
@@ -60,7 +60,7 @@ void register_settings_commands(commands::Dispatcher& dispatcher) {
   using commands::ArgType;
   using commands::RunsOn;
   dispatcher.add({"get_settings", {}, RunsOn::Main, [](const commands::Call& call) -> Reply {
-                    return Json::parse(to_json(call.state.settings.snapshot()).dump());
+                    return to_json(call.state.settings.snapshot());
                   }});
   dispatcher.add({"update_settings", {{"settings", ArgType::Object}}, RunsOn::Main, update_settings});
 }

@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/logging.h"
+#include "core/text.h"
 #include "settings/validation.h"
 
 namespace orvane::settings {
@@ -61,8 +62,7 @@ SettingsStore SettingsStore::load(std::filesystem::path file) {
   }
 
   Settings settings = std::move(*parsed);
-  auto url = settings.apiBaseUrl;
-  while (!url.empty() && url.back() == '/') url.pop_back();
+  auto url = text::without_trailing_slashes(settings.apiBaseUrl);
   if (url == app::kFormerDefaultApiBaseUrl) url = app::kDefaultApiBaseUrl;
   settings.apiBaseUrl = url;
   return {std::move(file), std::move(settings)};

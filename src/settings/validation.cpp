@@ -50,9 +50,7 @@ std::optional<std::string> validate_settings(const Settings& s) {
 }
 
 std::string normalize_api_base_url(std::string_view url) {
-  auto out = text::trim(url);
-  while (!out.empty() && out.back() == '/') out.pop_back();
-  return out;
+  return text::without_trailing_slashes(text::trim(url));
 }
 
 }  // namespace orvane::settings

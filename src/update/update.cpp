@@ -4,7 +4,6 @@
 
 #include <charconv>
 
-#include "api/api_client.h"
 #include "api/endpoints.h"
 #include "api/http_agent.h"
 #include "core/logging.h"
@@ -44,10 +43,9 @@ std::optional<Version> parse_version(std::string_view input) {
 }
 
 Json check_for_update(std::string_view base_url, std::string_view running_version) {
-  api::ApiClient client(base_url);  // only for the normalised base URL
   api::HttpRequest request;
   request.method = "GET";
-  request.url = client.base_url() + std::string(api::endpoints::kLatest.path);
+  request.url = text::without_trailing_slashes(base_url) + std::string(api::endpoints::kLatest.path);
   auto reply = api::perform(request);
   if (!reply) {
     log::info(log::kUpdate, fmt::format("Update check failed: {}", reply.error()));
@@ -69,7 +67,7 @@ Json check_for_update(std::string_view base_url, std::string_view running_versio
 }
 
 std::string download_page_url(std::string_view base_url) {
-  return api::ApiClient(base_url).base_url() + std::string(api::endpoints::kDownloadPage);
+  return text::without_trailing_slashes(base_url) + std::string(api::endpoints::kDownloadPage);
 }
 
 std::expected<void, std::string> open_download_page(std::string_view base_url, platform::Opener& opener) {

@@ -12,12 +12,12 @@ void register_audio_capture_commands(commands::Dispatcher& dispatcher) {
   dispatcher.add({"list_audio_devices", {}, RunsOn::Pool, [](const commands::Call&) -> Reply {
                     auto list = list_audio_devices(*platform::default_audio_host());
                     if (!list) return std::unexpected(list.error().message());
-                    return Json::parse(to_json(*list).dump());
+                    return to_json(*list);
                   }});
   dispatcher.add({"check_capture_permissions", {}, RunsOn::Pool, [](const commands::Call&) -> Reply {
                     auto permissions =
                         check_capture_permissions(*platform::default_audio_host(), platform::primary_screen_size);
-                    return Json::parse(to_json(permissions).dump());
+                    return to_json(permissions);
                   }});
 }
 

@@ -21,7 +21,7 @@ bool same_secret(const std::string& given, const std::string& expected) {
 void reply_json(httplib::Response& res, const Json& body, int status = 200) {
   res.status = status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(body.dump(), "application/json");
+  res.set_content(json_text(body), "application/json");
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ BrowserServer::BrowserServer(app::Backend& backend, LogicalWindows& windows, Rec
   // One thread per open event stream plus the calls in flight.
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
   backend_.events().add_listener(
-      [this](const std::string& name, const Json& payload) { events_.publish(name, payload.dump()); });
+      [this](const std::string& name, const Json& payload) { events_.publish(name, payload); });
   install_routes();
 }
 

@@ -17,8 +17,8 @@ void EventStream::unsubscribe(const std::shared_ptr<Subscriber>& subscriber) {
   subscribers_.remove(subscriber);
 }
 
-void EventStream::publish(const std::string& name, const std::string& json_payload) {
-  std::string frame = "event: " + name + "\ndata: " + json_payload + "\n\n";
+void EventStream::publish(const std::string& name, const Json& payload) {
+  std::string frame = "event: " + name + "\ndata: " + json_text(payload) + "\n\n";
   std::lock_guard lock(mutex_);
   for (auto& subscriber : subscribers_) {
     {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "core/json.h"
+
 namespace orvane::browser_host {
 
 class EventStream {
@@ -24,8 +26,8 @@ class EventStream {
 
   std::shared_ptr<Subscriber> subscribe(std::string window);
   void unsubscribe(const std::shared_ptr<Subscriber>& subscriber);
-  // Formats the event once as an SSE frame and queues it for every subscriber.
-  void publish(const std::string& name, const std::string& json_payload);
+  // Formats the event once as an SSE frame (see json_text) and queues it for every subscriber.
+  void publish(const std::string& name, const Json& payload);
   // Waits up to timeout for the next frame; nullopt on time-out or close.
   static std::optional<std::string> next(Subscriber& subscriber, std::chrono::milliseconds timeout);
   void close_all();

@@ -67,9 +67,12 @@ int main() {
   desktop::GtkMainThread main_thread;
   auto hotkeys = platform::make_x11_hotkeys();
 
+  // One opener for sign-in links, the download page and links followed in the pages.
+  std::shared_ptr<platform::Opener> opener = platform::make_default_opener();
+
   // Logger, settings, database, AppState, dispatcher.
-  auto started_backend = app::Backend::start(
-      {main_thread, *hotkeys, platform::make_secret_service_store(), platform::make_default_opener()});
+  auto started_backend =
+      app::Backend::start({main_thread, *hotkeys, platform::make_secret_service_store(), opener});
   if (!started_backend) {
     if (started_backend.error().kind == app::Backend::FailureKind::Database)
       report_startup_failure(started_backend.error().message);
@@ -90,6 +93,7 @@ int main() {
             if (auto shown = app::show_main(state); !shown)
               log::warn(log::kApp, fmt::format("Could not show the main window: {}", shown.error().message()));
           },
+      .opener = opener,
       .started = started,
   };
   auto created = desktop::WebWindows::create(main_thread, std::move(callbacks));

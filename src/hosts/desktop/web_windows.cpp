@@ -84,7 +84,7 @@ struct PendingReply {
 
 void send_reply(PendingReply* pending, const commands::Reply& reply) {
   Json envelope = reply ? Json{{"ok", true}, {"value", *reply}} : Json{{"ok", false}, {"error", reply.error()}};
-  std::string text = envelope.dump(-1, ' ', false, Json::error_handler_t::replace);
+  std::string text = json_text(envelope);
   JSCValue* value = jsc_value_new_string(pending->context, text.c_str());
   webkit_script_message_reply_return_value(pending->reply, value);
   g_object_unref(value);
@@ -121,7 +121,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
 }
 
 // Pages stay on our scheme. Outside web links the user follows open in the default browser.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
@@ -133,13 +133,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
   }
   webkit_policy_decision_ignore(decision);
   bool web_link = uri.starts_with("https://") || uri.starts_with("http://") || uri.starts_with("mailto:");
-  if (web_link && webkit_navigation_action_is_user_gesture(action)) {
-    GError* error = nullptr;
-    if (!g_app_info_launch_default_for_uri(raw, nullptr, &error)) {
-      log::warn(log::kApp, fmt::format("Could not open a link in the browser: {}", error ? error->message : "unknown error"));
-      if (error) g_error_free(error);
-    }
-  }
+  if (web_link && webkit_navigation_action_is_user_gesture(action))
+    static_cast<WebWindows::Window*>(data)->owner->handle_link(uri);
   return TRUE;
 }
 
@@ -252,7 +247,7 @@ WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindo
                                                            content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
-  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), window);
   return WEBKIT_WEB_VIEW(view);
 }
 
@@ -344,6 +339,12 @@ void WebWindows::handle_call(Window& window, std::string cmd, Json args, std::fu
     };
   }
   callbacks_.invoke(window.label, std::move(cmd), std::move(args), std::move(reply));
+}
+
+void WebWindows::handle_link(std::string_view uri) {
+  if (!callbacks_.opener) return;
+  if (auto opened = callbacks_.opener->open_uri(uri); !opened)
+    log::warn(log::kApp, fmt::format("Could not open a link in the browser: {}", opened.error()));
 }
 
 WebWindows::Window* WebWindows::find(std::string_view label) const {

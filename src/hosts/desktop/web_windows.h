@@ -14,6 +14,7 @@
 #include "commands/dispatcher.h"
 #include "core/executors.h"
 #include "core/json.h"
+#include "platform/opener.h"
 #include "platform/window_shell.h"
 
 namespace orvane::desktop {
@@ -27,6 +28,8 @@ struct WebWindowCallbacks {
   std::function<void(std::string_view label)> close_requested;
   // Another start of the app wants the main window on screen.
   std::function<void()> raise_requested;
+  // Opens the outside web links a user follows in a page; without one they are not opened.
+  std::shared_ptr<platform::Opener> opener;
   // When the process started: the first command of each page is logged with the time since.
   std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
@@ -67,6 +70,7 @@ class WebWindows final : public platform::WindowShell {
   void handle_call(Window& window, std::string cmd, Json args, std::function<void(commands::Reply)> reply);
   void handle_close(std::string_view label) { callbacks_.close_requested(label); }
   void handle_raise() { callbacks_.raise_requested(); }
+  void handle_link(std::string_view uri);
   MainThread& main_thread() { return main_thread_; }
 
  private:

@@ -66,6 +66,33 @@ TEST_F(AccountCommands, LinkStartsOpensTheBrowserAndCancels) {
   EXPECT_TRUE(cancelled->is_null());
 }
 
+std::vector<std::string> keys(const Json& object) {
+  std::vector<std::string> out;
+  for (const auto& [key, value] : object.items()) out.push_back(key);
+  return out;
+}
+
+TEST_F(AccountCommands, RecordsKeepTheirMemberOrder) {
+  auto link = call("account_start_link");
+  ASSERT_TRUE(link) << link.error();
+  EXPECT_EQ(keys(*link), (std::vector<std::string>{"userCode", "verificationUrl", "expiresIn"}));
+  ASSERT_TRUE(call("account_cancel_link"));
+
+  // The service's own account object comes through as the service ordered it.
+  ASSERT_TRUE(call("account_register",
+                   {{"name", "Grace"}, {"email", "grace@example.com"}, {"password", "hopper123"}, {"acceptTerms", true}}));
+  standin.fault({{"path", "/api/desktop/me"}, {"status", 200},
+                 {"body", {{"user", {{"name", "Grace"}, {"email", "grace@example.com"}}}, {"signedIn", false}, {"device", {{"name", "D"}}}}}});
+  auto status = call("account_status");
+  ASSERT_TRUE(status) << status.error();
+  EXPECT_EQ(json_text(*status), R"({"user":{"name":"Grace","email":"grace@example.com"},"signedIn":true,"device":{"name":"D"}})");
+
+  standin.set_latest("desktop-v9.0.0");
+  auto update = call("check_for_update");
+  ASSERT_TRUE(update) << update.error();
+  EXPECT_EQ(keys(*update), (std::vector<std::string>{"currentVersion", "latestVersion"}));
+}
+
 TEST_F(AccountCommands, ArgumentsAreCheckedBeforeAnythingIsSent) {
   auto missing = call("account_register", {{"name", "G"}, {"email", "g@x"}, {"password", "p"}});
   ASSERT_FALSE(missing);

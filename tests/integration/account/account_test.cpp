@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <thread>
 
 #include <fmt/format.h>
@@ -363,11 +364,36 @@ TEST_F(AccountTest, ClosedAccountSendsNothingFromAPollInFlight) {
   ASSERT_EQ(polls().size(), 1u);  // logged on arrival, answered after the delay
   account_->close();
   EXPECT_EQ(events_->next(2500ms), "");
+  EXPECT_FALSE(token());
+}
+
+// The stand-in holds the approving poll reply back while the flow is ended; the reply that then
+// arrives must not sign in.
+TEST_F(AccountTest, FlowEndedWhileItsApprovalIsInFlightSavesNothing) {
+  const std::vector<std::pair<const char*, std::function<void()>>> endings{
+      {"cancelled", [this] { account_->cancel_link(); }},
+      {"replaced by a newer link", [this] { ASSERT_TRUE(account_->start_link()); }},
+  };
+  for (const auto& [how, end_flow] : endings) {
+    SCOPED_TRACE(how);
+    standin().reset();
+    standin().set_link_timing(2, 60);
+    standin().fault({{"path", "/api/desktop/auth/poll"}, {"delayMs", 1500}});
+    auto link = account_->start_link();
+    ASSERT_TRUE(link);
+    standin().settle_link((*link)["userCode"].get<std::string>(), "approve");
+    for (int i = 0; i < 100 && polls().empty(); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(polls().size(), 1u);
+    end_flow();
+    EXPECT_EQ(events_->next(2500ms), "");
+    EXPECT_FALSE(token());
+    account_->cancel_link();
+  }
 }
 
 TEST_F(AccountTest, UnsafeSignInLinksOpenNothing) {
   for (const char* url : {"http://evil.example.com/device", "http://localhost.evil.example.com/device",
-                          "javascript:alert(1)", "file:///etc/passwd", "HTTPS://upper.example.com"}) {
+                          "javascript:alert(1)", "file:///etc/passwd", "http://localhost:1@evil.example/device"}) {
     SCOPED_TRACE(url);
     standin().fault({{"path", "/api/desktop/auth/start"}, {"status", 200},
                      {"body", {{"deviceCode", "d"}, {"userCode", "U"}, {"verificationUrl", url}, {"interval", 2}, {"expiresIn", 60}}}});
@@ -376,8 +402,50 @@ TEST_F(AccountTest, UnsafeSignInLinksOpenNothing) {
     EXPECT_EQ(link.error().message(), "The server returned an unsafe sign-in link.");
   }
   EXPECT_TRUE(opener_->opened().empty());
-  for (const char* url : {"https://www.orvanehq.online/device", "http://localhost:8080/device", "http://localhost"})
-    EXPECT_TRUE(is_safe_sign_in_link(url)) << url;
+}
+
+TEST(SignInLink, OnlyPlainHttpsOrLoopbackHttpAddressesAreSafe) {
+  struct Case {
+    const char* url;
+    bool safe;
+  };
+  const Case cases[] = {
+      {"https://www.orvanehq.online/device", true},
+      {"https://www.orvanehq.online:8443/device?code=ORV-1#top", true},
+      {"http://localhost:8080/device", true},
+      {"http://localhost", true},
+      {"http://127.0.0.1:4000/device", true},
+      // Schemes and hosts are case-insensitive, as in every browser.
+      {"HTTPS://upper.example.com", true},
+      {"HTTP://LocalHost/device", true},
+      {"http://evil.example.com/device", false},
+      {"http://localhost.evil.example.com/device", false},
+      {"http://127.0.0.1.evil.example/", false},
+      {"ftp://localhost/", false},
+      {"javascript:alert(1)", false},
+      {"https:www.orvanehq.online", false},
+      // User info: the browser goes to the host after "@".
+      {"http://localhost:1@evil.example/", false},
+      {"http://localhost@evil.example/", false},
+      {"https://user@host/", false},
+      // Backslashes read as "/" in browsers, so either side may be the host.
+      {"http://localhost\\@evil.example/", false},
+      {"http://evil.example\\localhost/", false},
+      {"https://good.example\\@evil.example/", false},
+      // Percent-encoded, bracketed or otherwise unusual hosts and ports.
+      {"http://%6c%6fcalhost/", false},
+      {"http://localhost%2eevil.example/", false},
+      {"https://%65vil.example/", false},
+      {"http://[::1]/", false},
+      {"http://localhost:/", false},
+      {"http://localhost:99999/", false},
+      {"http://localhost:80x/", false},
+      {"http://loc alhost/", false},
+      {"http://local\thost/", false},
+      {"https:///path", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(is_safe_sign_in_link(c.url), c.safe) << c.url;
 }
 
 TEST_F(AccountTest, BrowserThatCannotOpenIsLoggedAndTheLinkGoesOn) {

@@ -35,3 +35,19 @@ TEST(Text, KeepTailIsWordAligned) {
     EXPECT_EQ(keep_tail(c.text, c.limit), c.tail) << c.text;
   }
 }
+
+TEST(Text, ValidUtf8IsWellFormedOnly) {
+  struct Case { const char* text; bool valid; };
+  for (auto c : {Case{"", true}, Case{"plain", true}, Case{"é日😀", true}, Case{"\xf4\x8f\xbf\xbf", true},
+                 Case{"\xff", false}, Case{"a\x80", false} /* stray continuation */,
+                 Case{"\xe6\x97", false} /* truncated */, Case{"\xc0\xaf", false} /* overlong "/" */,
+                 Case{"\xed\xa0\x80", false} /* surrogate */, Case{"\xf4\x90\x80\x80", false} /* above U+10FFFF */}) {
+    EXPECT_EQ(is_valid_utf8(c.text), c.valid) << c.text;
+  }
+}
+
+TEST(Text, WithoutTrailingSlashes) {
+  EXPECT_EQ(without_trailing_slashes("https://x.example//"), "https://x.example");
+  EXPECT_EQ(without_trailing_slashes("https://x.example/api"), "https://x.example/api");
+  EXPECT_EQ(without_trailing_slashes("///"), "");
+}
