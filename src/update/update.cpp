@@ -6,7 +6,6 @@
 
 #include "api/api_client.h"
 #include "api/endpoints.h"
-#include "api/http_agent.h"
 #include "core/logging.h"
 #include "core/text.h"
 
@@ -43,14 +42,10 @@ std::optional<Version> parse_version(std::string_view input) {
   return Version{parts[0], parts[1], parts[2]};
 }
 
-Json check_for_update(std::string_view base_url, std::string_view running_version) {
-  api::ApiClient client(base_url);  // only for the normalised base URL
-  api::HttpRequest request;
-  request.method = "GET";
-  request.url = client.base_url() + std::string(api::endpoints::kLatest.path);
-  auto reply = api::perform(request);
+Json check_for_update(const api::ApiClient& client, std::string_view running_version) {
+  auto reply = client.get_reply(api::endpoints::kLatest.path);
   if (!reply) {
-    log::info(log::kUpdate, fmt::format("Update check failed: {}", reply.error()));
+    log::info(log::kUpdate, fmt::format("Update check failed: {}", reply.error().message));
     return nullptr;
   }
   if (reply->status < 200 || reply->status >= 300) {
