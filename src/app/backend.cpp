@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <thread>
-
+#include "api/http_agent.h"
 #include "app/screen_shield.h"
 #include "app/window_commands.h"
 #include "core/logging.h"
@@ -51,9 +50,36 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   return backend;
 }
 
-Backend::~Backend() {
+Backend::~Backend() { shutdown(); }
+
+void Backend::shutdown() {
+  if (closing_.exchange(true)) return;
+  log::info(log::kApp, "Orvane shutting down");
+  dispatcher_->close();
   // A sign-in poll still running must stop reaching the state before it goes away.
-  if (state_ && state_->account) state_->account->close();
+  if (state_->account) state_->account->close();
+  end_live_session_at_exit();
+  api::HttpAgent::shared().abandon_calls();
+  notices_.stop();
+  state_->main_thread->serve_until_done([this] { pool_.stop(); });
+  state_->main_thread->close();
+}
+
+namespace {
+
+// FIXME: the live session controller ends the active session here, and says whether one was
+// running, once sessions exist.
+bool end_active_session(AppState&) { return false; }
+
+}  // namespace
+
+void Backend::end_live_session_at_exit() {
+  if (end_active_session(*state_)) log::info(log::kApp, "Ended active session on exit");
+}
+
+void close_log_at_exit() {
+  log::info(log::kApp, "Orvane stopped");
+  log::shutdown();
 }
 
 void Backend::attach_windows(platform::WindowShell& windows) {
@@ -62,7 +88,9 @@ void Backend::attach_windows(platform::WindowShell& windows) {
   state_->windows = &windows;
   state_->shield = shield_.get();
   apply_copilot_preferences(*state_);
-  apply_startup_shield(*state_);
+  // Announced after a moment, when the pages are listening.
+  if (auto notice = apply_startup_shield(*state_))
+    notices_.post_after(std::chrono::milliseconds(500), [this, notice = *notice] { emit_app_notice(notice); });
 
   shortcut_target_ = std::make_unique<AppShortcutTarget>(*state_);
   state_->hotkeys.set_handler([target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed,
@@ -77,10 +105,7 @@ void Backend::register_startup_shortcuts() {
   if (failed.empty()) return;
   auto notice = shortcuts::conflict_notice(failed);
   log::warn(log::kApp, notice);
-  std::thread([this, notice] {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    emit_app_notice(notice);
-  }).detach();
+  notices_.post_after(std::chrono::seconds(4), [this, notice] { emit_app_notice(notice); });
 }
 
 }  // namespace orvane::app
