@@ -16,6 +16,13 @@
 #include "storage/database.h"
 
 namespace orvane::app {
+namespace {
+
+// FIXME: the live session controller ends the active session here, and says whether one was
+// running, once sessions exist.
+bool end_active_session(AppState&) { return false; }
+
+}  // namespace
 
 // Network, audio and file work waits on I/O; a few more threads than cores keeps it moving.
 Backend::Backend() : pool_(8, "orvane-pool") {}
@@ -64,14 +71,6 @@ void Backend::shutdown() {
   state_->main_thread->serve_until_done([this] { pool_.stop(); });
   state_->main_thread->close();
 }
-
-namespace {
-
-// FIXME: the live session controller ends the active session here, and says whether one was
-// running, once sessions exist.
-bool end_active_session(AppState&) { return false; }
-
-}  // namespace
 
 void Backend::end_live_session_at_exit() {
   if (end_active_session(*state_)) log::info(log::kApp, "Ended active session on exit");

@@ -7,9 +7,9 @@
 // MainThread, "pool" handlers on the WorkerPool. The reply callback runs on the handler's thread,
 // or on the caller's for a call answered at once. close() waits on a shared lock that dispatch()
 // holds only while it queues a call.
+#include <atomic>
 #include <expected>
 #include <functional>
-#include <atomic>
 #include <map>
 #include <shared_mutex>
 #include <string>

@@ -45,7 +45,9 @@ std::optional<Version> parse_version(std::string_view input) {
 Json check_for_update(const api::ApiClient& client, std::string_view running_version) {
   auto reply = client.get_reply(api::endpoints::kLatest.path);
   if (!reply) {
-    log::info(log::kUpdate, fmt::format("Update check failed: {}", reply.error().message));
+    // A check abandoned because the app is closing has not failed.
+    if (!reply.error().abandoned)
+      log::info(log::kUpdate, fmt::format("Update check failed: {}", reply.error().message));
     return nullptr;
   }
   if (reply->status < 200 || reply->status >= 300) {

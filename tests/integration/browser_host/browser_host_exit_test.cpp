@@ -36,7 +36,8 @@ TEST(BrowserHostExit, EndsAtOnceWithAServiceCallInFlightAndAnswersIt) {
   const std::vector<Case> cases = {
       {"SIGTERM", [](test::Host& host) { kill(host.process->pid(), SIGTERM); }},
       {"SIGINT", [](test::Host& host) { kill(host.process->pid(), SIGINT); }},
-      {"close_main", [](test::Host& host) { EXPECT_EQ(host.invoke("close_main"), (Json{{"ok", true}, {"value", nullptr}})); }},
+      {"close_main",
+       [](test::Host& host) { EXPECT_EQ(host.invoke("close_main"), (Json{{"ok", true}, {"value", nullptr}})); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,9 +63,9 @@ TEST(BrowserHostExit, EndsAtOnceWithAServiceCallInFlightAndAnswersIt) {
     EXPECT_EQ(status.get(), (Json{{"ok", false}, {"error", "Orvane is closing."}}));
 
     auto log = lines_of(test::read_file(host.log()));
-    auto shutting_down = std::find_if(log.begin(), log.end(),
-                                      [](const std::string& l) { return l.ends_with("info orvane_desktop_lib Orvane shutting down"); });
-    EXPECT_NE(shutting_down, log.end());
+    EXPECT_NE(std::find_if(log.begin(), log.end(),
+                           [](const std::string& l) { return l.ends_with("info orvane_desktop_lib Orvane shutting down"); }),
+              log.end());
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(log.back().ends_with("info orvane_desktop_lib Orvane stopped")) << log.back();
   }

@@ -131,8 +131,8 @@ TEST(BrowserHost, WindowStateAndTakenShortcutsAreObservable) {
   EXPECT_NE(log.find("Ctrl+Shift+M is already used by another app. Pick a different shortcut in AI Settings."),
             std::string::npos) << log;
   // The pages hear of the conflict a few seconds after start-up, when they are listening.
-  EXPECT_TRUE(notices.wait_for(
-      "event: app-notice\ndata: \"Ctrl+Shift+M is already used by another app. Pick a different shortcut in AI Settings.\""));
+  EXPECT_TRUE(notices.wait_for("event: app-notice\ndata: \"Ctrl+Shift+M is already used by another app. "
+                               "Pick a different shortcut in AI Settings.\""));
   host.process->terminate();  // ends the event stream
 }
 

@@ -93,7 +93,8 @@ TEST_F(Dispatching, AfterCloseEveryCallIsAnsweredWithoutRunningItsHandler) {
   std::promise<void> release;
   main_thread.post([gate = release.get_future().share()] { gate.wait(); });
   std::promise<Reply> queued;
-  dispatcher.dispatch("main", "get_transcript", {{"sessionId", "s1"}}, [&](Reply r) { queued.set_value(std::move(r)); });
+  dispatcher.dispatch("main", "get_transcript", {{"sessionId", "s1"}},
+                      [&](Reply r) { queued.set_value(std::move(r)); });
   dispatcher.close();
   release.set_value();
   EXPECT_EQ(queued.get_future().get(), Reply(std::unexpected("Orvane is closing.")));
