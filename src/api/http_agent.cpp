@@ -58,6 +58,32 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+// Runs the configured transfer in `multi`, where abandon_calls() can wake its wait. libcurl's
+// result, or none when the call was abandoned.
+std::optional<CURLcode> transfer(CURLM* multi, CURL* easy, const std::atomic<bool>& abandoned) {
+  curl_multi_add_handle(multi, easy);
+  std::optional<CURLcode> code;
+  while (!abandoned) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+      if (message->msg == CURLMSG_DONE) code = message->data.result;
+    if (code) break;
+    if (running == 0) {
+      code = CURLE_GOT_NOTHING;  // not expected: libcurl reports every finished transfer
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+  }
+  // Removing a transfer that has not finished closes its connection.
+  curl_multi_remove_handle(multi, easy);
+  return code;
+}
+
 }  // namespace
 
 struct HttpAgent::Handle {
@@ -151,7 +177,6 @@ std::expected<HttpReply, HttpFailure> HttpAgent::perform(const HttpRequest& requ
   HandlePtr handle = take(origin_of(request.url));
   if (!handle) return std::unexpected(HttpFailure{"could not create an HTTP handle"});
   CURL* h = handle->easy;
-  curl_easy_reset(h);  // keeps the cached connection, drops the previous call's options
 
   std::array<char, CURL_ERROR_SIZE> error_buffer{};
   Sink sink;
@@ -194,33 +219,16 @@ std::expected<HttpReply, HttpFailure> HttpAgent::perform(const HttpRequest& requ
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
   }
 
-  // The transfer, waiting in the handle's own multi handle so abandon_calls() can wake it.
-  std::optional<CURLcode> code;
-  curl_multi_add_handle(handle->multi, h);
-  while (!code && !abandoned_) {
-    int running = 0;
-    if (curl_multi_perform(handle->multi, &running) != CURLM_OK) {
-      code = CURLE_FAILED_INIT;
-      break;
-    }
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(handle->multi, &queued))
-      if (message->msg == CURLMSG_DONE) code = message->data.result;
-    if (code || running == 0) break;
-    curl_multi_poll(handle->multi, nullptr, 0, kPollMs, nullptr);
-  }
-  // Removing a transfer that has not finished closes its connection.
-  curl_multi_remove_handle(handle->multi, h);
-
+  auto code = transfer(handle->multi, h, abandoned_);
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  bool abandoned = !code && abandoned_;
-  CURLcode result = code.value_or(CURLE_GOT_NOTHING);
-  std::string client_error = error_buffer[0] != '\0' ? std::string(error_buffer.data())
-                                                      : std::string(curl_easy_strerror(result));
-  give_back(std::move(handle), result == CURLE_OK);
+  // The options point into this call's buffers; the cached connection stays.
+  curl_easy_reset(h);
+  give_back(std::move(handle), code == CURLE_OK);
+  if (!code) return std::unexpected(HttpFailure{kAbandonedText, true});
 
-  if (abandoned) return std::unexpected(HttpFailure{kAbandonedText, true});
+  std::string client_error = error_buffer[0] != '\0' ? std::string(error_buffer.data())
+                                                      : std::string(curl_easy_strerror(*code));
   // A final status line means a reply was obtained, even if its body broke off afterwards.
   if (status < 200) return std::unexpected(HttpFailure{client_error});
 
@@ -229,7 +237,7 @@ std::expected<HttpReply, HttpFailure> HttpAgent::perform(const HttpRequest& requ
   reply.body = std::move(sink.body);
   if (sink.over_limit) {
     reply.body_error = fmt::format("the reply is longer than {} bytes", sink.limit);
-  } else if (result != CURLE_OK) {
+  } else if (code != CURLE_OK) {
     reply.body_error = client_error;
   }
   return reply;
