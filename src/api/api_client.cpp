@@ -31,7 +31,8 @@ std::string address_changed_message() {
                      app::kDefaultApiBaseUrl);
 }
 
-ApiClient::ApiClient(std::string_view base_url) : base_url_(text::without_trailing_slashes(base_url)) {}
+ApiClient::ApiClient(std::string_view base_url, HttpAgent& agent)
+    : base_url_(text::without_trailing_slashes(base_url)), agent_(&agent) {}
 
 ApiClient ApiClient::from_settings(const settings::SettingsStore& settings) {
   return ApiClient(settings.snapshot().apiBaseUrl);
@@ -41,8 +42,9 @@ ApiError ApiClient::unexpected_reply(std::uint16_t status, std::string_view pars
   return ApiError::status(status, fmt::format("Unexpected response from Orvane ({})", parse_error));
 }
 
-ApiError ApiClient::transport_failure(std::string_view client_error) const {
-  log::warn(log::kApi, fmt::format("API request failed: {}", client_error));
+ApiError ApiClient::transport_failure(const HttpFailure& failure) const {
+  if (failure.abandoned) return ApiError::failed(std::string(app::kClosingMessage));
+  log::warn(log::kApi, fmt::format("API request failed: {}", failure.message));
   return ApiError::failed(fmt::format("Can't reach Orvane at {}. Check your internet connection.", base_url_));
 }
 
@@ -53,7 +55,7 @@ ApiResult<ApiClient::Success> ApiClient::send(const char* method, std::string_vi
   request.url = base_url_ + std::string(path);
   if (body) request.body = *body;
   request.token = std::move(token);
-  auto reply = perform(request);
+  auto reply = agent_->perform(request);
   if (!reply) return std::unexpected(transport_failure(reply.error()));
 
   auto status = reply->status;
@@ -72,6 +74,13 @@ ApiResult<ApiClient::Success> ApiClient::send(const char* method, std::string_vi
   return std::unexpected(ApiError::status(status16(status), server_error_message(status16(status), text)));
 }
 
+std::expected<HttpReply, HttpFailure> ApiClient::get_reply(std::string_view path) const {
+  HttpRequest request;
+  request.method = "GET";
+  request.url = base_url_ + std::string(path);
+  return agent_->perform(request);
+}
+
 ApiResult<std::string> ApiClient::download_encoded(std::string_view path, std::string_view token,
                                                    const std::string& body) const {
   HttpRequest request;
@@ -80,7 +89,7 @@ ApiResult<std::string> ApiClient::download_encoded(std::string_view path, std::s
   request.body = body;
   request.token = std::string(token);
   request.success_body_limit = kMaxDownloadBody;
-  auto reply = perform(request);
+  auto reply = agent_->perform(request);
   if (!reply) return std::unexpected(transport_failure(reply.error()));
 
   auto status = reply->status;

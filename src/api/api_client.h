@@ -1,7 +1,8 @@
 #pragma once
 // The service client. A value built for one call or a short series of calls: the base URL (without
 // trailing "/") and the process's shared HTTP agent. Holds no token and no other state; safe to use
-// from any worker thread, never from a window's thread (calls block for up to 60 s).
+// from any worker thread, never from a window's thread (calls block for up to 60 s). Once the agent
+// has abandoned its calls (the app is closing), every call fails with "Orvane is closing.".
 //
 // Reply records: a call names the record it expects as a template argument. Json takes any JSON
 // value; JsonObject any object; any other type is read with nlohmann's from_json, which must throw
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "api/api_error.h"
+#include "api/http_agent.h"
 #include "core/json.h"
 
 namespace orvane::settings {
@@ -34,8 +36,9 @@ void from_json(const Json& j, JsonObject& out);
 
 class ApiClient {
  public:
-  // base_url: the configured service address; every trailing "/" is removed.
-  explicit ApiClient(std::string_view base_url);
+  // base_url: the configured service address; every trailing "/" is removed. Tests may pass an
+  // agent of their own.
+  explicit ApiClient(std::string_view base_url, HttpAgent& agent = HttpAgent::shared());
   // From the current settings (a copy taken under the settings lock), so a changed address takes
   // effect with the next call.
   static ApiClient from_settings(const settings::SettingsStore& settings);
@@ -65,6 +68,9 @@ class ApiClient {
     if (!encoded) return std::unexpected(encoded.error());
     return decode<Reply>(send("POST", path, std::nullopt, &*encoded));
   }
+  // A GET without a token whose reply comes back as it is, whatever its status: for the update
+  // check, which has rules of its own. Logs nothing; a failure carries the client's text.
+  std::expected<HttpReply, HttpFailure> get_reply(std::string_view path) const;
   // A POST whose successful reply is a file: its bytes, at most 25 MiB.
   template <class Body>
   ApiResult<std::string> download(std::string_view path, std::string_view token, const Body& body) const {
@@ -118,9 +124,10 @@ class ApiClient {
                           const std::string* body) const;
   ApiResult<std::string> download_encoded(std::string_view path, std::string_view token,
                                           const std::string& body) const;
-  ApiError transport_failure(std::string_view client_error) const;
+  ApiError transport_failure(const HttpFailure& failure) const;
 
   std::string base_url_;
+  HttpAgent* agent_;
 };
 
 // The address-changed message; always names the built-in default address.

@@ -3,79 +3,21 @@
 #include <curl/curl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
-#include <list>
-#include <memory>
-#include <mutex>
+#include <map>
 
 namespace orvane::api {
 namespace {
 
 constexpr long kCallTimeoutMs = 60'000;
-constexpr long kIdleSeconds = 90;
-constexpr long kIdlePerHost = 4;
-// Each host gets its own connection cache of kIdlePerHost; keeping at most two hosts' caches keeps
-// the whole agent within 10 idle connections.
-constexpr std::size_t kHostsKept = 2;
+// The longest wait in one poll; abandon_calls() and libcurl's own timers end it sooner.
+constexpr int kPollMs = 1000;
+constexpr const char* kAbandonedText = "the call was abandoned because the app is closing";
 
-// One libcurl share (connections, TLS sessions, DNS) with the locks libcurl asks for.
-class Share {
- public:
-  Share() : handle_(curl_share_init()) {
-    curl_share_setopt(handle_, CURLSHOPT_LOCKFUNC, &Share::lock);
-    curl_share_setopt(handle_, CURLSHOPT_UNLOCKFUNC, &Share::unlock);
-    curl_share_setopt(handle_, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-  }
-  ~Share() { curl_share_cleanup(handle_); }
-  Share(const Share&) = delete;
-  Share& operator=(const Share&) = delete;
-  CURLSH* get() const { return handle_; }
-
- private:
-  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-    static_cast<Share*>(user)->mutexes_[index(data)].lock();
-  }
-  static void unlock(CURL*, curl_lock_data data, void* user) {
-    static_cast<Share*>(user)->mutexes_[index(data)].unlock();
-  }
-  static std::size_t index(curl_lock_data data) {
-    auto i = static_cast<std::size_t>(data);
-    return i < CURL_LOCK_DATA_LAST ? i : 0;
-  }
-  CURLSH* handle_;
-  std::array<std::mutex, CURL_LOCK_DATA_LAST> mutexes_;
-};
-
-// Origin ("scheme://host:port") → its share, most recently used first.
-class Agent {
- public:
-  Agent() { curl_global_init(CURL_GLOBAL_DEFAULT); }
-
-  // The share stays alive while a call holds it, even when a newer host pushes it out.
-  std::shared_ptr<Share> share_for(const std::string& origin) {
-    std::lock_guard lock(mutex_);
-    for (auto it = shares_.begin(); it != shares_.end(); ++it) {
-      if (it->first == origin) {
-        shares_.splice(shares_.begin(), shares_, it);
-        return shares_.front().second;
-      }
-    }
-    shares_.emplace_front(origin, std::make_shared<Share>());
-    while (shares_.size() > kHostsKept) shares_.pop_back();
-    return shares_.front().second;
-  }
-
- private:
-  std::mutex mutex_;
-  std::list<std::pair<std::string, std::shared_ptr<Share>>> shares_;
-};
-
-Agent& agent() {
-  static Agent instance;
-  return instance;
+void init_libcurl_once() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string origin_of(const std::string& url) {
@@ -85,9 +27,6 @@ std::string origin_of(const std::string& url) {
   return url.substr(0, host_end);
 }
 
-struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
-};
 struct SlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -119,13 +58,125 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+// Runs the configured transfer in `multi`, where abandon_calls() can wake its wait. libcurl's
+// result, or none when the call was abandoned.
+std::optional<CURLcode> transfer(CURLM* multi, CURL* easy, const std::atomic<bool>& abandoned) {
+  curl_multi_add_handle(multi, easy);
+  std::optional<CURLcode> code;
+  while (!abandoned) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued))
+      if (message->msg == CURLMSG_DONE) code = message->data.result;
+    if (code) break;
+    if (running == 0) {
+      code = CURLE_GOT_NOTHING;  // not expected: libcurl reports every finished transfer
+      break;
+    }
+    curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+  }
+  // Removing a transfer that has not finished closes its connection.
+  curl_multi_remove_handle(multi, easy);
+  return code;
+}
+
 }  // namespace
 
-std::expected<HttpReply, std::string> perform(const HttpRequest& request) {
-  auto share = agent().share_for(origin_of(request.url));
-  std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-  if (!easy) return std::unexpected(std::string("could not create an HTTP handle"));
-  CURL* h = easy.get();
+struct HttpAgent::Handle {
+  std::string origin;
+  CURL* easy = nullptr;
+  CURLM* multi = nullptr;  // holds the handle's connection cache between calls
+  std::chrono::steady_clock::time_point idle_since;
+};
+
+void HttpAgent::HandleDeleter::operator()(Handle* handle) const {
+  // The easy handle is never left inside its multi handle, so they part in either order.
+  if (handle->multi) curl_multi_cleanup(handle->multi);
+  if (handle->easy) curl_easy_cleanup(handle->easy);
+  delete handle;
+}
+
+HttpAgent::HttpAgent(PoolLimits limits) : limits_(limits) { init_libcurl_once(); }
+
+HttpAgent::~HttpAgent() = default;
+
+HttpAgent& HttpAgent::shared() {
+  static HttpAgent* agent = new HttpAgent();
+  return *agent;
+}
+
+void HttpAgent::trim_locked(std::vector<HandlePtr>& doomed) {
+  auto now = std::chrono::steady_clock::now();
+  std::map<std::string, std::size_t, std::less<>> per_origin;
+  std::size_t total = 0;
+  for (auto it = idle_.begin(); it != idle_.end();) {
+    Handle& handle = **it;
+    std::size_t& of_origin = per_origin[handle.origin];
+    bool keep = now - handle.idle_since <= limits_.longest_idle && of_origin < limits_.idle_per_origin &&
+                total < limits_.idle_total;
+    if (keep) {
+      ++of_origin;
+      ++total;
+      ++it;
+    } else {
+      doomed.push_back(std::move(*it));
+      it = idle_.erase(it);
+    }
+  }
+}
+
+HttpAgent::HandlePtr HttpAgent::take(const std::string& origin) {
+  std::vector<HandlePtr> doomed;  // closed after the lock is released
+  HandlePtr handle;
+  {
+    std::lock_guard lock(mutex_);
+    trim_locked(doomed);
+    auto it = std::find_if(idle_.begin(), idle_.end(), [&](const HandlePtr& h) { return h->origin == origin; });
+    if (it != idle_.end()) {
+      handle = std::move(*it);
+      idle_.erase(it);
+      busy_.push_back(handle.get());
+      return handle;
+    }
+  }
+  handle.reset(new Handle{origin, curl_easy_init(), curl_multi_init(), {}});
+  if (!handle->easy || !handle->multi) return nullptr;
+  curl_multi_setopt(handle->multi, CURLMOPT_MAXCONNECTS, 1L);
+  std::lock_guard lock(mutex_);
+  busy_.push_back(handle.get());
+  return handle;
+}
+
+void HttpAgent::give_back(HandlePtr handle, bool reusable) {
+  std::vector<HandlePtr> doomed;  // closed after the lock is released
+  std::lock_guard lock(mutex_);
+  std::erase(busy_, handle.get());
+  if (reusable && !abandoned_) {
+    handle->idle_since = std::chrono::steady_clock::now();
+    idle_.push_front(std::move(handle));
+  } else {
+    doomed.push_back(std::move(handle));
+  }
+  trim_locked(doomed);
+}
+
+void HttpAgent::abandon_calls() {
+  abandoned_ = true;
+  std::list<HandlePtr> idle;
+  std::lock_guard lock(mutex_);
+  for (Handle* handle : busy_) curl_multi_wakeup(handle->multi);
+  idle.swap(idle_);
+}
+
+std::expected<HttpReply, HttpFailure> HttpAgent::perform(const HttpRequest& request) {
+  if (abandoned_) return std::unexpected(HttpFailure{kAbandonedText, true});
+  HandlePtr handle = take(origin_of(request.url));
+  if (!handle) return std::unexpected(HttpFailure{"could not create an HTTP handle"});
+  CURL* h = handle->easy;
 
   std::array<char, CURL_ERROR_SIZE> error_buffer{};
   Sink sink;
@@ -144,14 +195,13 @@ std::expected<HttpReply, std::string> perform(const HttpRequest& request) {
   raw_headers = curl_slist_append(raw_headers, "Expect:");
   std::unique_ptr<curl_slist, SlistDeleter> headers(raw_headers);
 
-  curl_easy_setopt(h, CURLOPT_SHARE, share->get());
   curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, kCallTimeoutMs);
   curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(h, CURLOPT_FAILONERROR, 0L);
-  curl_easy_setopt(h, CURLOPT_MAXCONNECTS, kIdlePerHost);
-  curl_easy_setopt(h, CURLOPT_MAXAGE_CONN, kIdleSeconds);
+  curl_easy_setopt(h, CURLOPT_MAXAGE_CONN,
+                   static_cast<long>(std::chrono::ceil<std::chrono::seconds>(limits_.longest_idle).count()));
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_buffer.data());
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &on_body);
@@ -169,16 +219,18 @@ std::expected<HttpReply, std::string> perform(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
   }
 
-  CURLcode code = curl_easy_perform(h);
+  auto code = transfer(handle->multi, h, abandoned_);
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  // The options point into this call's buffers; the cached connection stays.
+  curl_easy_reset(h);
+  give_back(std::move(handle), code == CURLE_OK);
+  if (!code) return std::unexpected(HttpFailure{kAbandonedText, true});
 
-  auto client_error = [&] {
-    return error_buffer[0] != '\0' ? std::string(error_buffer.data()) : std::string(curl_easy_strerror(code));
-  };
-
+  std::string client_error = error_buffer[0] != '\0' ? std::string(error_buffer.data())
+                                                      : std::string(curl_easy_strerror(*code));
   // A final status line means a reply was obtained, even if its body broke off afterwards.
-  if (status < 200) return std::unexpected(client_error());
+  if (status < 200) return std::unexpected(HttpFailure{client_error});
 
   HttpReply reply;
   reply.status = status;
@@ -186,7 +238,7 @@ std::expected<HttpReply, std::string> perform(const HttpRequest& request) {
   if (sink.over_limit) {
     reply.body_error = fmt::format("the reply is longer than {} bytes", sink.limit);
   } else if (code != CURLE_OK) {
-    reply.body_error = client_error();
+    reply.body_error = client_error;
   }
   return reply;
 }

@@ -2,8 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <thread>
-
+#include "api/http_agent.h"
 #include "app/screen_shield.h"
 #include "app/window_commands.h"
 #include "core/logging.h"
@@ -17,6 +16,13 @@
 #include "storage/database.h"
 
 namespace orvane::app {
+namespace {
+
+// FIXME: the live session controller ends the active session here, and says whether one was
+// running, once sessions exist.
+bool end_active_session(AppState&) { return false; }
+
+}  // namespace
 
 // Network, audio and file work waits on I/O; a few more threads than cores keeps it moving.
 Backend::Backend() : pool_(8, "orvane-pool") {}
@@ -52,9 +58,28 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   return backend;
 }
 
-Backend::~Backend() {
+Backend::~Backend() { shutdown(); }
+
+void Backend::shutdown() {
+  if (closing_.exchange(true)) return;
+  log::info(log::kApp, "Orvane shutting down");
+  dispatcher_->close();
   // A sign-in poll still running must stop reaching the state before it goes away.
-  if (state_ && state_->account) state_->account->close();
+  if (state_->account) state_->account->close();
+  end_live_session_at_exit();
+  api::HttpAgent::shared().abandon_calls();
+  notices_.stop();
+  state_->main_thread->serve_until_done([this] { pool_.stop(); });
+  state_->main_thread->close();
+}
+
+void Backend::end_live_session_at_exit() {
+  if (end_active_session(*state_)) log::info(log::kApp, "Ended active session on exit");
+}
+
+void close_log_at_exit() {
+  log::info(log::kApp, "Orvane stopped");
+  log::shutdown();
 }
 
 void Backend::attach_windows(platform::WindowShell& windows) {
@@ -63,7 +88,9 @@ void Backend::attach_windows(platform::WindowShell& windows) {
   state_->windows = &windows;
   state_->shield = shield_.get();
   apply_copilot_preferences(*state_);
-  apply_startup_shield(*state_);
+  // Announced after a moment, when the pages are listening.
+  if (auto notice = apply_startup_shield(*state_))
+    notices_.post_after(std::chrono::milliseconds(500), [this, notice = *notice] { commands::emit_app_notice(events_, notice); });
 
   shortcut_target_ = std::make_unique<AppShortcutTarget>(*state_, pool_);
   state_->hotkeys.set_handler([target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed,
@@ -78,10 +105,7 @@ void Backend::register_startup_shortcuts() {
   if (failed.empty()) return;
   auto notice = shortcuts::conflict_notice(failed);
   log::warn(log::kApp, notice);
-  std::thread([this, notice] {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    commands::emit_app_notice(events_, notice);
-  }).detach();
+  notices_.post_after(std::chrono::seconds(4), [this, notice] { commands::emit_app_notice(events_, notice); });
 }
 
 }  // namespace orvane::app

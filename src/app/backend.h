@@ -1,8 +1,14 @@
 #pragma once
-// The backend as both hosts start it: folders, logger, settings, database, AppState, dispatcher.
-// The host owns the window loop and the platform facilities and passes them in.
+// The backend as both hosts start and end it: folders, logger, settings, database, AppState,
+// dispatcher, the worker pool and the delayed start-up notices. The host owns the window loop and
+// the platform facilities and passes them in.
 //
-// Threads: start() runs on the host's main thread; the Backend then lives until process exit.
+// Exit, in both hosts: the loop ends; shutdown(); the host stops its hot-key facility and its
+// bridge; the windows go; the Backend goes; close_log_at_exit().
+//
+// Threads: start(), attach_windows() and shutdown() run on the host's main thread (shutdown() in
+// the browser host on the thread that ran start()); closing() from any thread.
+#include <atomic>
 #include <expected>
 #include <memory>
 #include <string>
@@ -40,7 +46,15 @@ class Backend {
   };
 
   static std::expected<std::unique_ptr<Backend>, Failure> start(BackendFacilities facilities);
-  ~Backend();
+  ~Backend();  // shutdown() if the host has not
+
+  // Ends everything that could still reach the state, in this order: logs "Orvane shutting down";
+  // the dispatcher answers every new or queued call "Orvane is closing."; the browser sign-in poll
+  // is cancelled; the live session is ended; service calls in flight are abandoned; the delayed
+  // notices are dropped; the pool finishes (main-thread tasks keep running meanwhile, as pool
+  // tasks may wait for them); then the main thread's executor closes. Runs once.
+  void shutdown();
+  bool closing() const { return closing_; }
 
   AppState& state() { return *state_; }
   commands::Dispatcher& dispatcher() { return *dispatcher_; }
@@ -56,6 +70,7 @@ class Backend {
  private:
   Backend();
   void register_startup_shortcuts();
+  void end_live_session_at_exit();
 
   commands::EventEmitter events_;
   std::unique_ptr<AppState> state_;
@@ -63,8 +78,14 @@ class Backend {
   std::unique_ptr<platform::CaptureAffinity> affinity_;
   std::unique_ptr<ScreenShield> shield_;
   std::unique_ptr<AppShortcutTarget> shortcut_target_;
-  WorkerPool pool_;  // declared last: joined first, while the state its tasks use still exists
+  std::atomic<bool> closing_ = false;
+  // Declared last: stopped first, while the state their tasks use still exists.
+  DelayedTasks notices_{"orvane-notices"};
+  WorkerPool pool_;
 };
+
+// The hosts' last step: logs "Orvane stopped", then flushes and closes the log.
+void close_log_at_exit();
 
 // Registers the commands of every module with the dispatcher.
 void register_all_commands(commands::Dispatcher& dispatcher, AppState& state);

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <future>
-#include <thread>
 
 #include "app/screen_shield.h"
 #include "commands/events.h"
@@ -177,20 +176,16 @@ void apply_copilot_preferences(AppState& state) {
   (void)state.windows->apply_copilot_preferences(state.settings.snapshot().copilot);
 }
 
-void apply_startup_shield(AppState& state) {
+std::optional<std::string> apply_startup_shield(AppState& state) {
   state.shield->clear();
   for (auto label : {kMainWindow, kCopilotWindow}) {
     if (!state.windows || !state.windows->exists(label)) continue;
     apply_shield(state, label, true);
   }
   auto last = state.shield->last();
-  if (!last || (last->status != ShieldStatus::Partial && last->status != ShieldStatus::Unavailable)) return;
-  std::string notice = "Screen Shield: " + last->detail;
-  auto& events = state.events;
-  std::thread([&events, notice] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    commands::emit_app_notice(events, notice);
-  }).detach();
+  if (!last || (last->status != ShieldStatus::Partial && last->status != ShieldStatus::Unavailable))
+    return std::nullopt;
+  return "Screen Shield: " + last->detail;
 }
 
 void on_close_requested(AppState& state, std::string_view label) {

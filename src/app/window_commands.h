@@ -2,6 +2,8 @@
 // The window operations of both hosts: show, hide, toggle and close the main and copilot windows,
 // the copilot preferences, the screen shield and the window-close events. Everything here runs on
 // the main thread (the thread of AppState::main_thread) unless it says otherwise.
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "app/app_state.h"
@@ -24,9 +26,9 @@ void close_main(AppState& state);
 bool toggle_screen_shield(AppState& state);
 void apply_copilot_preferences(AppState& state);
 
-// Start-up: shield on for "main" then "copilot"; a partial or unavailable outcome is announced
-// after 500 ms (pages are listening by then).
-void apply_startup_shield(AppState& state);
+// Start-up: shield on for "main" then "copilot". Returns the notice to announce for a partial or
+// unavailable outcome, "Screen Shield: {detail}".
+std::optional<std::string> apply_startup_shield(AppState& state);
 
 // A close request from the window manager. The host never closes the window itself: main ends the
 // process, copilot is only hidden.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/app_identity.h"
 #include "core/logging.h"
 
 namespace orvane::commands {
@@ -75,6 +76,11 @@ std::optional<std::string> Dispatcher::check_arguments(const Command& command, c
   return std::nullopt;
 }
 
+void Dispatcher::close() {
+  std::unique_lock lock(closing_);
+  closed_ = true;
+}
+
 void Dispatcher::dispatch(std::string window, const std::string& name, Json args,
                           std::function<void(Reply)> done) {
   auto it = commands_.find(name);
@@ -89,9 +95,19 @@ void Dispatcher::dispatch(std::string window, const std::string& name, Json args
     return;
   }
   auto task = [this, &command, window = std::move(window), args = std::move(args), done = std::move(done)] {
+    if (closed_) {
+      done(std::unexpected(std::string(app::kClosingMessage)));
+      return;
+    }
     Call call{state_, window, args};
     done(run_guarded(command, call));
   };
+  std::shared_lock lock(closing_);
+  if (closed_) {
+    lock.unlock();
+    task();  // answers at once that the app is closing
+    return;
+  }
   if (command.runs_on == RunsOn::Main)
     main_thread_.post(std::move(task));
   else

@@ -3,11 +3,15 @@
 // and where it runs; arguments are checked before the handler runs, and every call gets exactly
 // one reply: a JSON value or one sentence for the user.
 //
-// Threads: dispatch() may be called from any thread. "main" handlers run on the MainThread,
-// "pool" handlers on the WorkerPool. The reply callback runs on the handler's thread.
+// Threads: dispatch() and close() may be called from any thread. "main" handlers run on the
+// MainThread, "pool" handlers on the WorkerPool. The reply callback runs on the handler's thread,
+// or on the caller's for a call answered at once. close() waits on a shared lock that dispatch()
+// holds only while it queues a call.
+#include <atomic>
 #include <expected>
 #include <functional>
 #include <map>
+#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,11 @@ class Dispatcher {
   // Checks and runs the call; `done` is called exactly once, whatever happens.
   void dispatch(std::string window, const std::string& name, Json args, std::function<void(Reply)> done);
 
+  // At exit: from now on every call, and every queued call whose handler has not started, is
+  // answered "Orvane is closing." without running its handler. Once this returns, nothing more is
+  // queued on the main thread or the pool.
+  void close();
+
   // The rejection sentence for a call whose arguments don't match the declaration, if any.
   static std::optional<std::string> check_arguments(const Command& command, const Json& args);
 
@@ -67,6 +76,8 @@ class Dispatcher {
   MainThread& main_thread_;
   WorkerPool& pool_;
   std::map<std::string, Command, std::less<>> commands_;
+  std::shared_mutex closing_;  // shared while a call is checked and queued, unique to close
+  std::atomic<bool> closed_ = false;
 };
 
 }  // namespace orvane::commands

@@ -14,4 +14,7 @@ inline constexpr std::string_view kFormerDefaultApiBaseUrl = "https://orvanehq.o
 inline constexpr std::string_view kApiHostUrl = "https://api.orvanehq.online";
 inline constexpr std::string_view kDownloadPageUrl = "https://www.orvanehq.online/download";
 
+// The answer to every command, and every service call, that meets the app on its way out.
+inline constexpr std::string_view kClosingMessage = "Orvane is closing.";
+
 }  // namespace orvane::app

@@ -17,18 +17,22 @@ WorkerPool::WorkerPool(std::size_t threads, std::string name) {
   }
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { stop(); }
+
+void WorkerPool::stop() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
   }
   wake_.notify_all();
   for (auto& t : threads_) t.join();
+  threads_.clear();
 }
 
 void WorkerPool::submit(Task task) {
   {
     std::lock_guard lock(mutex_);
+    if (stopping_) return;
     queue_.push_back(std::move(task));
   }
   wake_.notify_one();
@@ -65,5 +69,62 @@ SerialExecutor::~SerialExecutor() = default;
 void SerialExecutor::post(Task task) { pool_.submit(std::move(task)); }
 
 bool SerialExecutor::is_current() const { return std::this_thread::get_id() == thread_id_; }
+
+void SerialExecutor::serve_until_done(Task work) { work(); }
+
+void SerialExecutor::close() { pool_.stop(); }
+
+DelayedTasks::DelayedTasks(std::string name) : name_(name.substr(0, 15)) {}
+
+DelayedTasks::~DelayedTasks() { stop(); }
+
+void DelayedTasks::post_after(std::chrono::milliseconds delay, Task task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    due_.emplace(Clock::now() + delay, std::move(task));
+    if (!thread_.joinable()) {
+      thread_ = std::thread([this] {
+        pthread_setname_np(pthread_self(), name_.c_str());
+        run();
+      });
+    }
+  }
+  wake_.notify_one();
+}
+
+void DelayedTasks::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    due_.clear();
+  }
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void DelayedTasks::run() {
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (due_.empty()) {
+      wake_.wait(lock);
+      continue;
+    }
+    auto next = due_.begin();
+    if (Clock::now() < next->first) {
+      wake_.wait_until(lock, next->first);
+      continue;
+    }
+    Task task = std::move(next->second);
+    due_.erase(next);
+    lock.unlock();
+    try {
+      task();
+    } catch (...) {
+      log::error(log::kApp, "A delayed task failed");
+    }
+    lock.lock();
+  }
+}
 
 }  // namespace orvane

@@ -17,11 +17,13 @@ struct State {
   std::shared_ptr<spdlog::logger> logger;
   std::map<int, std::vector<Record>> captures;
   int next_capture = 1;
+  bool closed = false;
 };
 
+// Never destroyed: a thread still finishing its work while the process exits may log.
 State& state() {
-  static State s;
-  return s;
+  static State* s = new State();
+  return *s;
 }
 
 std::shared_ptr<spdlog::logger> make_stdout_logger() {
@@ -69,11 +71,28 @@ bool init(const std::filesystem::path& log_dir) {
   return false;
 }
 
+void shutdown() {
+  auto& s = state();
+  std::shared_ptr<spdlog::logger> logger;
+  {
+    std::lock_guard lock(s.mutex);
+    s.closed = true;
+    logger = std::move(s.logger);
+  }
+  if (!logger) return;
+  try {
+    logger->flush();
+  } catch (...) {
+    // Nothing is left to report a failed flush to.
+  }
+}
+
 void write(Level level, std::string_view target, std::string_view message) {
   auto& s = state();
   std::shared_ptr<spdlog::logger> logger;
   {
     std::lock_guard lock(s.mutex);
+    if (s.closed) return;
     if (!s.logger) s.logger = make_stdout_logger();
     logger = s.logger;
     for (auto& [id, records] : s.captures) records.push_back({level, std::string(target), std::string(message)});

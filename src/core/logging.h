@@ -32,6 +32,9 @@ inline constexpr std::size_t kRotatedFiles = 3;
 // folder or file can't be opened.
 bool init(const std::filesystem::path& log_dir);
 
+// At exit: flushes and closes the outputs; records written afterwards are dropped.
+void shutdown();
+
 void write(Level level, std::string_view target, std::string_view message);
 inline void info(std::string_view target, std::string_view message) { write(Level::Info, target, message); }
 inline void warn(std::string_view target, std::string_view message) { write(Level::Warn, target, message); }

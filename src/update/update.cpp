@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "api/endpoints.h"
-#include "api/http_agent.h"
 #include "core/logging.h"
 #include "core/text.h"
 
@@ -42,13 +41,12 @@ std::optional<Version> parse_version(std::string_view input) {
   return Version{parts[0], parts[1], parts[2]};
 }
 
-Json check_for_update(std::string_view base_url, std::string_view running_version) {
-  api::HttpRequest request;
-  request.method = "GET";
-  request.url = text::without_trailing_slashes(base_url) + std::string(api::endpoints::kLatest.path);
-  auto reply = api::perform(request);
+Json check_for_update(const api::ApiClient& client, std::string_view running_version) {
+  auto reply = client.get_reply(api::endpoints::kLatest.path);
   if (!reply) {
-    log::info(log::kUpdate, fmt::format("Update check failed: {}", reply.error()));
+    // A check abandoned because the app is closing has not failed.
+    if (!reply.error().abandoned)
+      log::info(log::kUpdate, fmt::format("Update check failed: {}", reply.error().message));
     return nullptr;
   }
   if (reply->status < 200 || reply->status >= 300) {

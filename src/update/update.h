@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "api/api_client.h"
 #include "core/json.h"
 #include "platform/opener.h"
 
@@ -25,8 +26,9 @@ std::optional<Version> parse_version(std::string_view text);
 
 // {"currentVersion", "latestVersion"} when the service announces a newer version, else null.
 // Never fails: every failure gives null (a transport failure or an error status is logged at Info).
-// Blocks for up to the client's time limit; run it on a worker thread.
-Json check_for_update(std::string_view base_url, std::string_view running_version);
+// An anonymous GET through the client, without its status rules and messages. Blocks for up to the
+// client's time limit; run it on a worker thread.
+Json check_for_update(const api::ApiClient& client, std::string_view running_version);
 
 // The download page's address: the base URL without trailing "/" followed by "/download".
 std::string download_page_url(std::string_view base_url);

@@ -1,5 +1,6 @@
 #include "update/update_commands.h"
 
+#include "api/api_client.h"
 #include "app/app_state.h"
 #include "core/app_identity.h"
 #include "update/update.h"
@@ -12,7 +13,7 @@ void register_update_commands(commands::Dispatcher& dispatcher, std::shared_ptr<
   using commands::RunsOn;
 
   dispatcher.add({"check_for_update", {}, RunsOn::Pool, [](const Call& call) -> Reply {
-                    return check_for_update(call.state.settings.snapshot().apiBaseUrl, app::kVersion);
+                    return check_for_update(api::ApiClient::from_settings(call.state.settings), app::kVersion);
                   }});
   dispatcher.add({"open_download_page", {}, RunsOn::Main, [opener](const Call& call) -> Reply {
                     if (auto opened = open_download_page(call.state.settings.snapshot().apiBaseUrl, *opener); !opened)

@@ -1,10 +1,16 @@
 // orvane-browser-host: the backend with its pages served to any browser on loopback.
 //   orvane-browser-host [--port N] [--taken-shortcut COMBO]... [--credentials file]
 // Prints "ORVANE_BROWSER_HOST_READY http://127.0.0.1:{port}/?token={token}" once it answers.
+#include <pthread.h>
+
+#include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,6 +23,32 @@
 
 using namespace orvane;
 
+namespace {
+
+// The first request to exit, and its exit code.
+class ExitRequest {
+ public:
+  void set(int code) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!code_) code_ = code;
+    }
+    wake_.notify_all();
+  }
+  int wait() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return code_.has_value(); });
+    return *code_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::optional<int> code_;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   auto options = browser_host::parse_options(argc, argv);
   if (!options) {
@@ -24,7 +56,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Termination signals are taken by one thread with sigwait so the server can stop cleanly.
+  // Termination signals are taken by one thread with sigwait, so the exit runs its normal course.
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
@@ -55,23 +87,37 @@ int main(int argc, char** argv) {
   (*backend)->attach_windows(windows);
 
   auto token = random_hex_token();
-  browser_host::BrowserServer server(**backend, windows, hotkeys, token);
-  int port = server.bind(options->port);
+  auto server = std::make_unique<browser_host::BrowserServer>(**backend, windows, hotkeys, token);
+  int port = server->bind(options->port);
   if (port <= 0) {
     std::fprintf(stderr, "Could not listen on 127.0.0.1:%d\n", options->port);
     return 1;
   }
 
-  windows.on_exit_request([&server](int) { server.stop(); });
-  std::thread signal_waiter([&server, signals] {
+  // close_main from a page, SIGINT and SIGTERM all end the app the same way.
+  ExitRequest exit_request;
+  windows.on_exit_request([&exit_request](int code) { exit_request.set(code); });
+  std::atomic<bool> signalled = false;
+  std::thread signal_waiter([&exit_request, &signalled, signals] {
     int received = 0;
     sigwait(&signals, &received);
-    server.stop();
+    signalled = true;
+    exit_request.set(0);
   });
-  signal_waiter.detach();
+  std::thread serving([&server] { server->serve(); });
 
   log::info(log::kApp, std::string("Orvane ") + std::string(app::kVersion) + " started");
   std::cout << "ORVANE_BROWSER_HOST_READY http://127.0.0.1:" << port << "/?token=" << token << std::endl;
-  server.serve();
-  return 0;
+
+  int exit_code = exit_request.wait();
+  // Calls in flight are answered before the server stops: it waits for its handlers.
+  (*backend)->shutdown();
+  server->stop();
+  serving.join();
+  if (!signalled) pthread_kill(signal_waiter.native_handle(), SIGTERM);  // ends its wait
+  signal_waiter.join();
+  server.reset();
+  backend->reset();
+  app::close_log_at_exit();
+  return exit_code;
 }

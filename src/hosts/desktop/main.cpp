@@ -78,18 +78,24 @@ int main() {
       report_startup_failure(started_backend.error().message);
     stop_building(started_backend.error().message);
   }
-  // Kept for the life of the process: detached notice threads may still reach it at exit.
-  app::Backend& backend = *started_backend->release();
-  AppState& state = backend.state();
+  std::unique_ptr<app::Backend> backend = std::move(*started_backend);
+  AppState& state = backend->state();
 
+  // Window events that arrive while the backend shuts down (its pool finishing turns the loop)
+  // must not ask for another exit.
+  auto running = [&backend] { return !backend->closing(); };
   desktop::WebWindowCallbacks callbacks{
       .invoke =
           [&backend](std::string label, std::string cmd, Json args, std::function<void(commands::Reply)> reply) {
-            backend.dispatcher().dispatch(std::move(label), cmd, std::move(args), std::move(reply));
+            backend->dispatcher().dispatch(std::move(label), cmd, std::move(args), std::move(reply));
           },
-      .close_requested = [&state](std::string_view label) { app::on_close_requested(state, label); },
+      .close_requested =
+          [&state, running](std::string_view label) {
+            if (running()) app::on_close_requested(state, label);
+          },
       .raise_requested =
-          [&state] {
+          [&state, running] {
+            if (!running()) return;
             if (auto shown = app::show_main(state); !shown)
               log::warn(log::kApp, fmt::format("Could not show the main window: {}", shown.error().message()));
           },
@@ -98,27 +104,35 @@ int main() {
   };
   auto created = desktop::WebWindows::create(main_thread, std::move(callbacks));
   if (!created) stop_building(created.error().message());
-  desktop::WebWindows& windows = *created->release();
-  backend.events().add_listener(
-      [&windows](const std::string& name, const Json& payload) { windows.post_event(name, payload); });
+  std::unique_ptr<desktop::WebWindows> windows = std::move(*created);
+  backend->events().add_listener(
+      [&windows](const std::string& name, const Json& payload) { windows->post_event(name, payload); });
 
-  backend.attach_windows(windows);
+  backend->attach_windows(*windows);
 
-  // The session manager or a terminal ends the app like a normal exit.
+  // The session manager or a terminal ends the app the same way as closing the main window.
+  std::function<void()> on_signal = [&windows, running] {
+    if (running()) windows->request_exit(0);
+  };
   for (int signal : {SIGTERM, SIGINT, SIGHUP})
     g_unix_signal_add(
         signal,
         [](gpointer data) -> gboolean {
-          static_cast<desktop::WebWindows*>(data)->request_exit(0);
+          (*static_cast<std::function<void()>*>(data))();
           return G_SOURCE_REMOVE;
         },
-        &windows);
+        &on_signal);
 
   log::info(log::kApp, fmt::format("Orvane {} started", app::kVersion));
   gtk_main();
 
-  // FIXME: end the live session once more here (and log "Ended active session on exit") once
-  // sessions exist.
+  int exit_code = windows->exit_code();
+  backend->shutdown();
+  // No shortcut press may reach the backend once it is gone.
   (void)hotkeys->unregister_all();
-  return windows.exit_code();
+  hotkeys.reset();
+  windows.reset();
+  backend.reset();
+  app::close_log_at_exit();
+  return exit_code;
 }

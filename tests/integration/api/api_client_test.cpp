@@ -1,7 +1,10 @@
 // The service client against the stand-in over real HTTP on loopback.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <future>
 #include <iostream>
+#include <map>
 #include <thread>
 
 #include "api/api_client.h"
@@ -244,21 +247,108 @@ TEST_F(ApiClientTest, SequentialCallsReuseOneConnection) {
   EXPECT_EQ(connections, 1u);
 }
 
+// `calls` calls held open together (the stand-in delays each), one per thread; how many got a reply.
+int burst(const ApiClient& client, int calls) {
+  std::vector<std::thread> threads;
+  std::atomic<int> ok{0};
+  for (int i = 0; i < calls; ++i)
+    threads.emplace_back([&] { ok += client.get(endpoints::kLatest.path, "tok").has_value() ? 1 : 0; });
+  for (auto& t : threads) t.join();
+  return ok.load();
+}
+
 TEST_F(ApiClientTest, KeepsAtMostFourIdleConnectionsPerHostAcrossThreads) {
   // Eight calls held open together need eight connections; afterwards four stay for reuse.
-  auto burst = [&] {
+  for (int round = 0; round < 2; ++round) {
     standin().fault({{"path", "/api/desktop/latest"}, {"delayMs", 400}, {"times", 8}});
-    std::vector<std::thread> threads;
-    std::atomic<int> ok{0};
-    for (int i = 0; i < 8; ++i)
-      threads.emplace_back([&] { ok += client().get(endpoints::kLatest.path, "tok").has_value() ? 1 : 0; });
-    for (auto& t : threads) t.join();
-    EXPECT_EQ(ok.load(), 8);
-  };
-  burst();
-  EXPECT_EQ(standin().connections(), 8u);
-  burst();
+    EXPECT_EQ(burst(client(), 8), 8);
+  }
   EXPECT_EQ(standin().connections(), 12u);
+}
+
+TEST_F(ApiClientTest, IdleConnectionsBeyondTheTotalOrIdleTooLongAreNotReused) {
+  // The oldest idle connections go first once all hosts together keep more than the total.
+  HttpAgent small_total({.idle_per_origin = 4, .idle_total = 5});
+  ApiClient by_address(standin().url(), small_total);
+  ApiClient by_name("http://localhost:" + std::to_string(standin().port()), small_total);
+  for (const ApiClient* client : {&by_address, &by_name, &by_address}) {
+    standin().fault({{"path", "/api/desktop/latest"}, {"delayMs", 400}, {"times", 4}});
+    EXPECT_EQ(burst(*client, 4), 4);
+  }
+  // 4 + 4, then one of the first four was still kept: 3 more.
+  EXPECT_EQ(standin().connections(), 11u);
+
+  standin().reset();
+  HttpAgent short_idle({.longest_idle = std::chrono::milliseconds(300)});
+  ApiClient client(standin().url(), short_idle);
+  ASSERT_TRUE(client.get(endpoints::kLatest.path, "tok"));
+  ASSERT_TRUE(client.get(endpoints::kLatest.path, "tok"));
+  EXPECT_EQ(standin().connections(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(client.get(endpoints::kLatest.path, "tok"));
+  EXPECT_EQ(standin().connections(), 2u);
+}
+
+TEST_F(ApiClientTest, ManyThreadsCallingAtOnceAllGetTheirOwnReplies) {
+  // Each thread mixes methods, so a reused handle must not carry the last call's method or body.
+  constexpr int kThreads = 8;
+  constexpr int kCallsEach = 50;
+  std::atomic<int> replies{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      ApiClient client(standin().url());
+      for (int i = 0; i < kCallsEach; ++i) {
+        bool ok = false;
+        switch ((t + i) % 3) {
+          case 0: ok = client.get(endpoints::kLatest.path, "tok").has_value(); break;
+          case 1: ok = client.post_anonymous(endpoints::kAuthStart.path, Json{{"deviceName", "d"}}).has_value(); break;
+          case 2: ok = client.del("/api/career/applications/1", "tok").error().kind() != ApiError::Kind::Failed; break;
+        }
+        replies += ok ? 1 : 0;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(replies.load(), kThreads * kCallsEach);
+
+  std::map<std::string, int> expected;
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kCallsEach; ++i) expected[std::array{"GET", "POST", "DELETE"}[(t + i) % 3]]++;
+  std::map<std::string, int> by_method;
+  for (const auto& r : standin().requests()) {
+    by_method[r["method"].get<std::string>()]++;
+    if (r["method"] != "POST") {
+      EXPECT_EQ(r["body"], "") << r.dump();
+    }
+  }
+  EXPECT_EQ(by_method, expected);
+  std::cout << "parallel calls: " << kThreads * kCallsEach << " requests over " << standin().connections()
+            << " connection(s)\n";
+}
+
+TEST_F(ApiClientTest, AbandonedCallsEndAtOnceAndLaterCallsAreNotSent) {
+  log::Capture capture;
+  HttpAgent agent;
+  ApiClient client(standin().url(), agent);
+  standin().fault({{"path", "/api/desktop/me"}, {"delayMs", 20000}});
+  auto in_flight = std::async(std::launch::async, [&] { return client.get(endpoints::kMe.path, "tok"); });
+  for (int i = 0; i < 100 && standin().requests_to("/api/desktop/me").empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(standin().requests_to("/api/desktop/me").size(), 1u);
+
+  agent.abandon_calls();
+  // Far sooner than the stand-in's 20 s: the wait is woken, not timed out.
+  ASSERT_EQ(in_flight.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  auto abandoned = in_flight.get();
+  auto later = client.post_anonymous(endpoints::kAuthStart.path, Json::object());
+  for (const auto* reply : {&abandoned, &later}) {
+    ASSERT_FALSE(*reply);
+    EXPECT_EQ(reply->error().kind(), ApiError::Kind::Failed);
+    EXPECT_EQ(reply->error().message(), "Orvane is closing.");
+  }
+  EXPECT_EQ(standin().requests().size(), 1u);
+  EXPECT_TRUE(capture.messages(log::kApi).empty());  // leaving is not a network failure
 }
 
 }  // namespace

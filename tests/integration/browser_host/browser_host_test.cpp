@@ -5,43 +5,13 @@
 #include <thread>
 
 #include "core/json.h"
+#include "integration/browser_host/host_process.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 
 using namespace orvane;
 
 namespace {
-
-struct Host {
-  test::TempDir home;
-  std::unique_ptr<test::ChildProcess> process;
-  int port = 0;
-  std::string token;
-
-  explicit Host(std::vector<std::string> args = {}) {
-    process = std::make_unique<test::ChildProcess>(
-        test::program_path("orvane-browser-host"), std::move(args),
-        std::map<std::string, std::string>{{"HOME", home.path().string()},
-                                           {"XDG_DATA_HOME", (home / "data").string()},
-                                           {"XDG_STATE_HOME", (home / "state").string()}});
-    auto ready = process->wait_for_line("ORVANE_BROWSER_HOST_READY ");
-    if (!ready) throw std::runtime_error("browser host did not start: " + process->output());
-    // ORVANE_BROWSER_HOST_READY http://127.0.0.1:{port}/?token={token}
-    auto url = ready->substr(std::strlen("ORVANE_BROWSER_HOST_READY "));
-    port = std::stoi(url.substr(url.rfind(':') + 1));
-    token = url.substr(url.find("token=") + 6);
-  }
-
-  std::filesystem::path data() const { return home / "data" / "online.orvanehq.desktop"; }
-
-  Json invoke(const std::string& cmd, Json args = Json::object(), std::string window = "main") {
-    httplib::Client client("127.0.0.1", port);
-    Json body = {{"window", window}, {"cmd", cmd}, {"args", args}};
-    auto res = client.Post("/ipc/invoke", {{"X-Orvane-Token", token}}, body.dump(), "application/json");
-    if (!res) throw std::runtime_error("no reply");
-    return Json::parse(res->body);
-  }
-};
 
 // Collects Server-Sent Events frames on a background thread.
 struct EventReader {
@@ -80,7 +50,7 @@ struct EventReader {
 }  // namespace
 
 TEST(BrowserHost, SettingsRoundTripFromPageToFileAndBackAsAnEvent) {
-  Host host;
+  test::Host host;
   auto defaults = host.invoke("get_settings");
   ASSERT_TRUE(defaults["ok"]) << defaults.dump();
   EXPECT_EQ(defaults["value"]["shortcuts"]["toggleCopilot"], "Ctrl+Shift+V");
@@ -116,7 +86,7 @@ TEST(BrowserHost, SettingsRoundTripFromPageToFileAndBackAsAnEvent) {
 }
 
 TEST(BrowserHost, RefusesRequestsWithoutTheTokenOrFromAForeignHost) {
-  Host host;
+  test::Host host;
   httplib::Client client("127.0.0.1", host.port);
   Json body = {{"window", "main"}, {"cmd", "get_settings"}, {"args", Json::object()}};
   struct Case { const char* name; httplib::Headers headers; int status; };
@@ -142,7 +112,8 @@ TEST(BrowserHost, RefusesRequestsWithoutTheTokenOrFromAForeignHost) {
 }
 
 TEST(BrowserHost, WindowStateAndTakenShortcutsAreObservable) {
-  Host host({"--taken-shortcut", "ctrl+shift+m"});
+  test::Host host({"--taken-shortcut", "ctrl+shift+m"});
+  EventReader notices(host.port, host.token, "main");
   httplib::Client client("127.0.0.1", host.port);
   auto windows = Json::parse(client.Get(("/ipc/windows?token=" + host.token).c_str())->body);
   EXPECT_EQ(windows["main"]["visible"], true);
@@ -156,9 +127,13 @@ TEST(BrowserHost, WindowStateAndTakenShortcutsAreObservable) {
                               R"({"combination":"Ctrl+Shift+V","state":"pressed"})", "application/json");
   EXPECT_EQ(Json::parse(free_one->body)["delivered"], true);
 
-  auto log = test::read_file(host.home / "state" / "online.orvanehq.desktop" / "logs" / "orvane.log");
+  auto log = test::read_file(host.log());
   EXPECT_NE(log.find("Ctrl+Shift+M is already used by another app. Pick a different shortcut in AI Settings."),
             std::string::npos) << log;
+  // The pages hear of the conflict a few seconds after start-up, when they are listening.
+  EXPECT_TRUE(notices.wait_for("event: app-notice\ndata: \"Ctrl+Shift+M is already used by another app. "
+                               "Pick a different shortcut in AI Settings.\""));
+  host.process->terminate();  // ends the event stream
 }
 
 TEST(BrowserHost, ANewerDatabaseStopsStartUpAndIsLeftAlone) {

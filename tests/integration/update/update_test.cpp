@@ -24,7 +24,7 @@ TEST_F(UpdateTest, ReportsOnlyANewerVersionExactlyAsAnnounced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.announced);
     standin().set_latest(c.announced);
-    Json result = check_for_update(standin().url() + "/", "0.4.3");
+    Json result = check_for_update(api::ApiClient(standin().url() + "/"), "0.4.3");
     if (c.newer) {
       EXPECT_EQ(result, (Json{{"currentVersion", "0.4.3"}, {"latestVersion", c.announced}}));
     } else {
@@ -41,18 +41,18 @@ TEST_F(UpdateTest, ReportsOnlyANewerVersionExactlyAsAnnounced) {
 TEST_F(UpdateTest, FailuresGiveNullAndOnlyTransportAndStatusAreLogged) {
   log::Capture capture;
   standin().fault({{"path", "/api/desktop/latest"}, {"status", 404}});
-  EXPECT_TRUE(check_for_update(standin().url(), "0.4.3").is_null());
+  EXPECT_TRUE(check_for_update(api::ApiClient(standin().url()), "0.4.3").is_null());
   EXPECT_EQ(capture.messages(log::kUpdate), std::vector<std::string>{"Update check: server answered 404"});
 
   for (Json body : {Json("not json"), Json{{"version", 5}}, Json{{"name", "0.9.0"}}}) {
     standin().fault({{"path", "/api/desktop/latest"}, {"status", 200}, {"body", body}});
-    EXPECT_TRUE(check_for_update(standin().url(), "0.4.3").is_null()) << body.dump();
+    EXPECT_TRUE(check_for_update(api::ApiClient(standin().url()), "0.4.3").is_null()) << body.dump();
   }
   standin().fault({{"path", "/api/desktop/latest"}, {"status", 302}, {"headers", {{"Location", "/api/desktop/latest"}}}});
-  EXPECT_TRUE(check_for_update(standin().url(), "0.4.3").is_null());
+  EXPECT_TRUE(check_for_update(api::ApiClient(standin().url()), "0.4.3").is_null());
   EXPECT_EQ(capture.messages(log::kUpdate).size(), 2u);
 
-  EXPECT_TRUE(check_for_update("http://127.0.0.1:1", "0.4.3").is_null());
+  EXPECT_TRUE(check_for_update(api::ApiClient("http://127.0.0.1:1"), "0.4.3").is_null());
   auto lines = capture.messages(log::kUpdate);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].rfind("Update check failed: ", 0), 0u) << lines[2];

@@ -204,6 +204,60 @@ if ((failures > german_failures)); then
   echo "--- settings.json"; cat "$data/settings.json"
 fi
 
+# --- closing the main window while a service call is in flight -------------------------------------
+# With a saved sign-in the main page asks the service for the account as it loads; the stand-in holds
+# that call for 20 s. Closing the window abandons it: the app ends at once, cleanly, and says so.
+in_flight_exit() {
+  use_home in_flight
+  local standin out="$work/in-flight-standin.out" log="$work/in-flight.log"
+  standin="$(dirname "$app")/orvane-standin"
+  "$standin" --port 0 >"$out" 2>&1 &
+  pids+=($!)
+  wait_for 10 in_log "$out" ORVANE_STANDIN_READY || { echo "FAILED: the stand-in did not start"; return 1; }
+  local service
+  service=$(grep -o 'http://127.0.0.1:[0-9]*' "$out" | head -n1)
+  mkdir -p "$data"
+  printf '{"apiBaseUrl": "%s"}\n' "$service" >"$data/settings.json"
+  curl -sf -X POST "$service/dev/faults" -H 'Content-Type: application/json' \
+    -d '{"path": "/api/desktop/me", "delayMs": 20000}' >/dev/null || { echo "FAILED: no fault set"; return 1; }
+
+  # A session bus of its own with an unlocked keyring holding the sign-in.
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || { echo "FAILED: no session bus"; return 1; }
+  local -x DBUS_SESSION_BUS_ADDRESS
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  pids+=("$(sed -n 2p <<<"$bus")")
+  eval "$(printf 'orvane-test' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+  printf 'in-flight-test-token' | secret-tool store --label=Orvane service Orvane user device-token ||
+    { echo "FAILED: the sign-in could not be saved"; return 1; }
+
+  "$app" >"$log" 2>&1 &
+  local app_pid=$!
+  pids+=($app_pid)
+  check "the app starts signed in" wait_for 60 in_log "$log" "Orvane 0.4.3 started"
+  asked_for_account() { curl -sf "$service/dev/requests" | grep -qF '"path":"/api/desktop/me"'; }
+  check "the page's account read is in flight" wait_for 60 asked_for_account
+  check "its main window is shown" wait_for 30 visible_main
+
+  local closed_at exited_at
+  closed_at=$(date +%s%N)
+  "$helper" close "$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)"
+  wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null"
+  exited_at=$(date +%s%N)
+  if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
+  wait "$app_pid"
+  local code=$?
+  local took_ms=$(((exited_at - closed_at) / 1000000))
+  echo "closing with a call in flight: exited after ${took_ms} ms"
+  check "closing with a call in flight exits 0" test "$code" -eq 0
+  check "and within 2 s" test "$took_ms" -le 2000
+  local file_log="$XDG_STATE_HOME/online.orvanehq.desktop/logs/orvane.log"
+  check "the log shows the shutdown" in_log "$file_log" "info orvane_desktop_lib Orvane shutting down"
+  check "and ends with the app stopped" bash -c "tail -n1 '$file_log' | grep -q 'info orvane_desktop_lib Orvane stopped$'"
+  if ((failures)); then echo "--- in-flight exit log"; cat "$log"; fi
+}
+in_flight_exit
+
 if ((failures)); then
   echo "--- first start log"; cat "$work/first.log"
   echo "--- newer database log"; cat "$work/newer.log"

@@ -103,6 +103,17 @@ TEST_F(WindowCommands, ToggleScreenShieldSwitchesOffWithItsNotice) {
   EXPECT_EQ(affinity.requested["main"], 0x11u);
 }
 
+TEST_F(WindowCommands, StartUpShieldHandsBackItsNoticeOnlyWhenNotFullyApplied) {
+  affinity.build = 19045;
+  EXPECT_EQ(app::apply_startup_shield(state), std::nullopt);
+  affinity.unsupported = "This desktop can't hide windows from screen capture.";
+  auto notice = app::apply_startup_shield(state);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(*notice, "Screen Shield: " + shield.last()->detail);
+  // Announcing it, after a moment, is the caller's: nothing is sent from here.
+  EXPECT_TRUE(events_named("app-notice").empty());
+}
+
 TEST_F(WindowCommands, AMissingWindowFailsWithTheShellSentence) {
   windows.windows.erase("copilot");
   EXPECT_EQ(call("show_copilot").error(), "Window 'copilot' was not found");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 
 #include "support/command_fixture.h"
 
@@ -85,4 +86,24 @@ TEST_F(Dispatching, RunsHandlersWithDecodedArgumentsOnTheirThread) {
 TEST_F(Dispatching, FailuresReachThePageAsOneSentence) {
   EXPECT_EQ(call("fails", Json::object()).error(), "End the session before deleting it.");
   EXPECT_EQ(call("throws", Json::object()).error(), "Command throws failed unexpectedly.");
+}
+
+TEST_F(Dispatching, AfterCloseEveryCallIsAnsweredWithoutRunningItsHandler) {
+  // A call queued behind busy main-thread work, then the dispatcher closes before it starts.
+  std::promise<void> release;
+  main_thread.post([gate = release.get_future().share()] { gate.wait(); });
+  std::promise<Reply> queued;
+  dispatcher.dispatch("main", "get_transcript", {{"sessionId", "s1"}},
+                      [&](Reply r) { queued.set_value(std::move(r)); });
+  dispatcher.close();
+  release.set_value();
+  EXPECT_EQ(queued.get_future().get(), Reply(std::unexpected("Orvane is closing.")));
+
+  // New calls, on either thread, are answered at once.
+  for (const char* name : {"get_transcript", "typed"}) {
+    SCOPED_TRACE(name);
+    Json args = std::string(name) == "typed" ? typed_args() : Json{{"sessionId", "s1"}};
+    EXPECT_EQ(call(name, args), Reply(std::unexpected("Orvane is closing.")));
+  }
+  EXPECT_EQ(handler_runs, 0);
 }
