@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/screen_shield.h"
+#include "app/session_wiring.h"
 #include "app/window_commands.h"
 #include "core/logging.h"
 #include "platform/capture_affinity.h"
@@ -42,6 +43,7 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   std::unique_ptr<Backend> backend(new Backend());
   backend->state_.reset(new AppState{*folders, std::move(settings), std::move(*database), backend->events_,
                                      facilities.hotkeys, &facilities.main_thread});
+  backend->state_->session = make_session_controller(*backend->state_);
   backend->dispatcher_ = std::make_unique<commands::Dispatcher>(*backend->state_, facilities.main_thread, backend->pool_);
   register_all_commands(*backend->dispatcher_, *backend->state_);
   if (facilities.credentials && facilities.opener) {
@@ -65,7 +67,7 @@ void Backend::attach_windows(platform::WindowShell& windows) {
   apply_copilot_preferences(*state_);
   apply_startup_shield(*state_);
 
-  shortcut_target_ = std::make_unique<AppShortcutTarget>(*state_);
+  shortcut_target_ = std::make_unique<AppShortcutTarget>(*state_, pool_);
   state_->hotkeys.set_handler([target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed,
                                                                  std::string_view press) {
     shortcuts::on_shortcut(*target, pressed, press);

@@ -11,6 +11,7 @@
 #include "core/logging.h"
 #include "platform/system_info.h"
 #include "platform/window_shell.h"
+#include "session/session_controller.h"
 
 namespace orvane::app {
 namespace {
@@ -31,9 +32,12 @@ ShieldResult apply_shield(AppState& state, std::string_view label, bool on) {
 
 void emit_notice(AppState& state, const std::string& text) { state.events.emit("app-notice", text); }
 
-// FIXME: sessions arrive with the live session controller; until then there is none to end or show.
-bool live_session_running(AppState&) { return false; }
-void end_live_session(AppState&) {}
+bool live_session_running(AppState& state) { return state.session && state.session->live_session_running(); }
+
+// A window that closes ends the session; with none running the refusal is simply dropped.
+void end_live_session(AppState& state, bool discard) {
+  if (state.session) (void)state.session->end(discard);
+}
 
 // Runs a window operation on the main thread and waits for it; for "pool" commands only.
 template <class F>
@@ -41,7 +45,14 @@ auto on_main_and_wait(AppState& state, F fn) -> decltype(fn()) {
   if (!state.main_thread || state.main_thread->is_current()) return fn();
   std::promise<decltype(fn())> done;
   auto result = done.get_future();
-  state.main_thread->post([&] { done.set_value(fn()); });
+  state.main_thread->post([&] {
+    if constexpr (std::is_void_v<decltype(fn())>) {
+      fn();
+      done.set_value();
+    } else {
+      done.set_value(fn());
+    }
+  });
   return result.get();
 }
 
@@ -114,8 +125,9 @@ Status show_copilot(AppState& state) {
   auto windows = find(state, kCopilotWindow);
   if (!windows) return fail(windows.error());
   apply_shield(state, kCopilotWindow, state.shield->enabled());
-  // FIXME: re-send "session-changed" here once the live session controller exists (only when its
-  // lock is free), so the copilot page shows the current state.
+  // The copilot page shows the current state; a session operation holding the lock (a start shows
+  // the copilot) publishes its own.
+  if (state.session) state.session->try_announce();
   if (auto r = (*windows)->show(kCopilotWindow); !r) return r;
   return (*windows)->focus(kCopilotWindow);
 }
@@ -150,8 +162,16 @@ Status toggle_copilot(AppState& state) {
   return show_main(state);
 }
 
+void show_session_windows(AppState& state, session::SessionMode mode) {
+  on_main_and_wait(state, [&] {
+    (void)show_copilot(state);
+    // The interview runs in the call: the main window steps aside, without telling the pages.
+    if (mode == session::SessionMode::Live && state.windows) (void)state.windows->hide(kMainWindow);
+  });
+}
+
 void close_main(AppState& state) {
-  end_live_session(state);
+  end_live_session(state, true);
   if (state.windows) state.windows->request_exit(0);
 }
 
@@ -194,7 +214,7 @@ void on_close_requested(AppState& state, std::string_view label) {
     close_main(state);
     return;
   }
-  end_live_session(state);
+  end_live_session(state, false);
   if (auto r = hide_copilot_and_keep_main(state); !r)
     log::warn(log::kApp, fmt::format("Could not close the copilot window: {}", r.error().message()));
 }
@@ -235,7 +255,7 @@ void register_window_commands(commands::Dispatcher& dispatcher) {
   main_command("show_copilot", [](AppState& s) { return to_reply(show_copilot(s)); });
   main_command("toggle_copilot", [](AppState& s) { return to_reply(toggle_copilot(s)); });
   dispatcher.add({"close_copilot", {}, RunsOn::Pool, [](const Call& call) -> Reply {
-                    end_live_session(call.state);
+                    end_live_session(call.state, false);
                     return to_reply(on_main_and_wait(call.state, [&] { return hide_copilot_and_keep_main(call.state); }));
                   }});
   main_command("toggle_screen_shield", [](AppState& s) -> Reply { return Json(toggle_screen_shield(s)); });
@@ -251,11 +271,30 @@ settings::Settings AppShortcutTarget::settings() const { return state_.settings.
 
 void AppShortcutTarget::on_main_thread(std::function<void()> task) { state_.main_thread->post(std::move(task)); }
 
+void AppShortcutTarget::in_background(std::function<void()> task) { pool_.submit(std::move(task)); }
+
+void AppShortcutTarget::notice(const std::string& text) { emit_notice(state_, text); }
+
 Status AppShortcutTarget::toggle_copilot() { return app::toggle_copilot(state_); }
 
 Status AppShortcutTarget::toggle_main() {
   auto shown = app::toggle_main(state_);
   if (!shown) return fail(shown.error());
+  return {};
+}
+
+// Without a controller nothing can run, so both are refused as for an idle session.
+Status AppShortcutTarget::toggle_pause() {
+  if (!state_.session) return fail(Error::session_state("pause", "idle"));
+  auto toggled = state_.session->toggle_pause();
+  if (!toggled) return fail(toggled.error());
+  return {};
+}
+
+Status AppShortcutTarget::end_session() {
+  if (!state_.session) return fail(Error::session_state("end", "idle"));
+  auto ended = state_.session->end(false);
+  if (!ended) return fail(ended.error());
   return {};
 }
 

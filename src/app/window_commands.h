@@ -7,6 +7,8 @@
 #include "app/app_state.h"
 #include "commands/dispatcher.h"
 #include "core/error.h"
+#include "core/executors.h"
+#include "session/live_session.h"
 #include "shortcuts/on_shortcut.h"
 
 namespace orvane::app {
@@ -17,7 +19,10 @@ Status hide_main(AppState& state);
 Result<bool> toggle_main(AppState& state);
 Status show_copilot(AppState& state);
 Status toggle_copilot(AppState& state);
-// Ends the live session and asks the window loop to exit with code 0.
+// After a session start, from the starting thread with no lock held: shows the copilot and, for a
+// live interview, hides the main window. Waits for the main thread; errors are ignored.
+void show_session_windows(AppState& state, session::SessionMode mode);
+// Ends the live session at once (queued speech dropped) and asks the window loop to exit with code 0.
 void close_main(AppState& state);
 // The new switch.
 bool toggle_screen_shield(AppState& state);
@@ -33,17 +38,23 @@ void on_close_requested(AppState& state, std::string_view label);
 
 void register_window_commands(commands::Dispatcher& dispatcher);
 
-// The shortcut handler's view of the application (window toggles on the main thread).
+// The shortcut handler's view of the application: window toggles on the main thread, session
+// actions on the worker pool (finished before AppState goes away).
 class AppShortcutTarget final : public shortcuts::ShortcutTarget {
  public:
-  explicit AppShortcutTarget(AppState& state) : state_(state) {}
+  AppShortcutTarget(AppState& state, WorkerPool& pool) : state_(state), pool_(pool) {}
   settings::Settings settings() const override;
   void on_main_thread(std::function<void()> task) override;
+  void in_background(std::function<void()> task) override;
+  void notice(const std::string& text) override;
   Status toggle_copilot() override;
   Status toggle_main() override;
+  Status toggle_pause() override;
+  Status end_session() override;
 
  private:
   AppState& state_;
+  WorkerPool& pool_;
 };
 
 }  // namespace orvane::app

@@ -27,6 +27,22 @@ const std::string& combination_of(const settings::ShortcutSettings& s, Action ac
   return s.toggleCopilot;
 }
 
+void log_ignored(const std::string& shortcut, const Error& error) {
+  log::info(log::kShortcuts, fmt::format("Shortcut {} ignored: {}", shortcut, error.message()));
+}
+
+// Pausing and ending wait for capture and the pipeline, so they run in the background. A refusal
+// by the session state means there is nothing to act on.
+void change_session(ShortcutTarget& target, Status (ShortcutTarget::*change)(), const std::string& shortcut) {
+  target.in_background([&target, change, shortcut] {
+    auto changed = (target.*change)();
+    if (changed) return;
+    log_ignored(shortcut, changed.error());
+    bool refused = changed.error().kind() == Error::Kind::SessionState;
+    target.notice(refused ? std::string(kNoSessionRunning) : changed.error().message());
+  });
+}
+
 }  // namespace
 
 std::string_view action_key(Action action) {
@@ -62,12 +78,15 @@ void on_shortcut(ShortcutTarget& target, const KeyCombination& pressed, std::str
     case Action::ToggleMain:
       target.on_main_thread([&target, action = *action, shortcut] {
         Status done = action == Action::ToggleCopilot ? target.toggle_copilot() : target.toggle_main();
-        if (!done)
-          log::info(log::kShortcuts, fmt::format("Shortcut {} ignored: {}", shortcut, done.error().message()));
+        if (!done) log_ignored(shortcut, done.error());
       });
       return;
+    case Action::PauseResume:
+      return change_session(target, &ShortcutTarget::toggle_pause, shortcut);
+    case Action::EndSession:
+      return change_session(target, &ShortcutTarget::end_session, shortcut);
     default:
-      // FIXME: the session, answer and settings actions arrive with the live session controller.
+      // FIXME: the answer and settings actions arrive with the live answer service and settings switches.
       log::info(log::kShortcuts,
                 fmt::format("Shortcut {} ignored: {} is not available yet", shortcut, action_key(*action)));
       return;

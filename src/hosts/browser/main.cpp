@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/backend.h"
+#include "app/session_wiring.h"
 #include "core/ids.h"
 #include "core/logging.h"
 #include "hosts/browser/browser_server.h"
@@ -73,5 +74,6 @@ int main(int argc, char** argv) {
   log::info(log::kApp, std::string("Orvane ") + std::string(app::kVersion) + " started");
   std::cout << "ORVANE_BROWSER_HOST_READY http://127.0.0.1:" << port << "/?token=" << token << std::endl;
   server.serve();
+  app::end_live_session_on_exit((*backend)->state());
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/backend.h"
+#include "app/session_wiring.h"
 #include "app/window_commands.h"
 #include "core/app_identity.h"
 #include "core/logging.h"
@@ -113,8 +114,7 @@ int main() {
   log::info(log::kApp, fmt::format("Orvane {} started", app::kVersion));
   gtk_main();
 
-  // FIXME: end the live session once more here (and log "Ended active session on exit") once
-  // sessions exist.
+  app::end_live_session_on_exit(state);
   (void)hotkeys->unregister_all();
   return windows.exit_code();
 }
