@@ -28,7 +28,6 @@ std::shared_ptr<session::SessionController> make_session_controller(AppState& st
       .events = state.events,
       .settings = state.settings,
       .prepare_pipeline = [&state](const session::SessionStartInfo& start) { return prepare_pipeline(state, start); },
-      .reset_question_tracker = {},
       .warm_up = [](const std::string& url) { (void)api::perform({.method = "GET", .url = url, .body = {}, .token = {}}); },
       .show_windows = [&state](session::SessionMode mode) { show_session_windows(state, mode); },
   });

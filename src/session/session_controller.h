@@ -53,13 +53,13 @@ struct SessionControllerDeps {
   const settings::SettingsStore& settings;
   PreparePipeline prepare_pipeline;
   // Forgets what the question tracker heard; called by a start under the session lock. Optional.
-  std::function<void()> reset_question_tracker;
+  std::function<void()> reset_question_tracker = nullptr;
   // Opens a connection to `url`, ignoring the reply; runs on the controller's warm-up thread when a
   // live session starts. Optional.
-  std::function<void(const std::string& url)> warm_up;
+  std::function<void(const std::string& url)> warm_up = nullptr;
   // Shows the windows for a started session; errors are the callee's to ignore. Called without
   // any lock held. Optional.
-  std::function<void(SessionMode mode)> show_windows;
+  std::function<void(SessionMode mode)> show_windows = nullptr;
   std::function<std::int64_t()> clock = now_ms;
 };
 

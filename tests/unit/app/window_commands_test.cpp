@@ -5,7 +5,10 @@
 #include "app/screen_shield.h"
 #include "app/window_commands.h"
 #include "commands/events.h"
+#include "session/session_controller.h"
+#include "storage/database.h"
 #include "support/command_fixture.h"
+#include "support/fake_pipeline.h"
 #include "unit/app/fake_windows.h"
 
 using namespace orvane;
@@ -117,6 +120,73 @@ TEST_F(WindowCommands, ToggleMaximizeAndSystemInfo) {
   EXPECT_GT((*info)["logicalCores"].get<int>(), 0);
   EXPECT_GT((*info)["totalMemoryMb"].get<std::int64_t>(), (*info)["availableMemoryMb"].get<std::int64_t>() / 2);
   EXPECT_FALSE((*info)["os"].get<std::string>().empty());
+}
+
+// The window operations with a live session controller in the state.
+class WindowsWithSession : public WindowCommands {
+ protected:
+  WindowsWithSession() {
+    state.database = *storage::open_database(dir / "orvane.db");
+    state.session = std::make_shared<session::SessionController>(session::SessionControllerDeps{
+        .database = *state.database,
+        .events = events,
+        .settings = state.settings,
+        .prepare_pipeline = pipeline.prepare(),
+        .show_windows = [this](session::SessionMode mode) { app::show_session_windows(state, mode); },
+    });
+  }
+  ~WindowsWithSession() override { state.session.reset(); }
+
+  std::string session_status() { return std::string(session::to_text(state.session->snapshot().session.status)); }
+
+  test::PipelineScript pipeline;
+};
+
+TEST_F(WindowsWithSession, ALiveStartShowsTheCopilotAndStepsTheMainWindowAsideSilently) {
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  EXPECT_TRUE(copilot().visible);
+  EXPECT_TRUE(copilot().focused);
+  EXPECT_FALSE(main().visible);
+  EXPECT_TRUE(events_named("main-visibility-changed").empty());
+
+  // Hidden and brought back: with the interview running the copilot comes back, not the main window.
+  ASSERT_TRUE(call("toggle_copilot"));
+  EXPECT_FALSE(copilot().visible);
+  ASSERT_TRUE(call("toggle_copilot"));
+  EXPECT_TRUE(copilot().visible);
+  EXPECT_FALSE(main().visible);
+}
+
+TEST_F(WindowsWithSession, APracticeStartLeavesTheMainWindowAndShowCopilotResendsTheSession) {
+  ASSERT_TRUE(state.session->start(session::SessionMode::Practice));
+  EXPECT_TRUE(copilot().visible);
+  EXPECT_TRUE(main().visible);
+
+  auto before = events_named("session-changed").size();
+  ASSERT_TRUE(call("show_copilot"));
+  auto announced = events_named("session-changed");
+  ASSERT_EQ(announced.size(), before + 1);
+  EXPECT_EQ(announced.back().second, Json(session::to_json(state.session->snapshot())));
+}
+
+TEST_F(WindowsWithSession, ClosingACopilotKeepsQueuedSpeechAndClosingTheMainWindowDropsIt) {
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  ASSERT_TRUE(call("close_copilot"));
+  EXPECT_EQ(session_status(), "ended");
+  EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
+  EXPECT_FALSE(copilot().visible);
+  EXPECT_TRUE(main().visible);
+
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  app::on_close_requested(state, "copilot");
+  EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
+  EXPECT_EQ(session_status(), "ended");
+
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  app::on_close_requested(state, "main");
+  EXPECT_EQ(pipeline.calls.back(), "shutdown discard");
+  EXPECT_EQ(session_status(), "ended");
+  EXPECT_EQ(windows.exit_code, 0);
 }
 
 }  // namespace
