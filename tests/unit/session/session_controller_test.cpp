@@ -238,6 +238,18 @@ TEST_F(SessionControllerTest, AStartWhoseCaptureFailsLeavesAnEndedRowAndReturnsT
   EXPECT_TRUE(controller->start(SessionMode::Live));
 }
 
+TEST_F(SessionControllerTest, ARowThatCannotBeWrittenIsLoggedAndTheSessionRunsOn) {
+  ASSERT_TRUE(db->with_db([](storage::Connection& c) {
+    return c.exec("CREATE TRIGGER refuse BEFORE INSERT ON interview_sessions BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+  }));
+  log::Capture capture;
+  auto started = controller->start(SessionMode::Live);
+  ASSERT_TRUE(started);
+  EXPECT_EQ(started->session.status, SessionStatus::Active);
+  EXPECT_TRUE(capture.contains(log::Level::Error, log::kCommands, "Could not save session: Database error: disk is full"));
+  EXPECT_EQ(events_seen().size(), 1u);
+}
+
 TEST_F(SessionControllerTest, AMissingSignInIsReportedEvenWhileASessionRuns) {
   auto started = controller->start(SessionMode::Live);
   ASSERT_TRUE(started);
