@@ -82,7 +82,7 @@ void Backend::register_startup_shortcuts() {
   log::warn(log::kApp, notice);
   std::thread([this, notice] {
     std::this_thread::sleep_for(std::chrono::seconds(4));
-    emit_app_notice(notice);
+    commands::emit_app_notice(events_, notice);
   }).detach();
 }
 

@@ -46,8 +46,6 @@ class Backend {
   commands::Dispatcher& dispatcher() { return *dispatcher_; }
   commands::EventEmitter& events() { return events_; }
   WorkerPool& pool() { return pool_; }
-  // "app-notice" with a plain text, to every window.
-  void emit_app_notice(const std::string& text) { events_.emit("app-notice", text); }
 
   // The start-up steps after the host has created its windows, in order: copilot window
   // preferences, the screen shield (with its notice), the shortcut handler and the registration

@@ -30,14 +30,33 @@ ShieldResult apply_shield(AppState& state, std::string_view label, bool on) {
   return state.shield->apply(*state.windows, label, on, keep_above);
 }
 
-void emit_notice(AppState& state, const std::string& text) { state.events.emit("app-notice", text); }
-
 bool live_session_running(AppState& state) { return state.session && state.session->live_session_running(); }
 
 // A window that closes ends the session; with none running the refusal is simply dropped.
 void end_live_session(AppState& state, bool discard) {
   if (state.session) (void)state.session->end(discard);
 }
+
+// Pausing and ending from a shortcut; without a controller nothing can run, so both are refused as
+// for an idle session.
+Status toggle_pause(AppState& state) {
+  if (!state.session) return fail(Error::session_state("pause", "idle"));
+  auto toggled = state.session->toggle_pause();
+  if (!toggled) return fail(toggled.error());
+  return {};
+}
+
+Status end_live_session_keeping_speech(AppState& state) {
+  if (!state.session) return fail(Error::session_state("end", "idle"));
+  auto ended = state.session->end(false);
+  if (!ended) return fail(ended.error());
+  return {};
+}
+
+// FIXME: the live answer and screen question services plug in here; until then there is no answer
+// to ask for.
+Status live_answer_latest(AppState&) { return fail(std::string(shortcuts::kAnswerNowWithoutSession)); }
+Status live_screen_answer(AppState&) { return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession)); }
 
 // Runs a window operation on the main thread and waits for it; for "pool" commands only.
 template <class F>
@@ -184,7 +203,7 @@ bool toggle_screen_shield(AppState& state) {
     apply_shield(state, label, on);
   }
   if (auto last = state.shield->last())
-    emit_notice(state, fmt::format("{}: {}", status_label(last->status), last->detail));
+    commands::emit_app_notice(state.events, fmt::format("{}: {}", status_label(last->status), last->detail));
   return on;
 }
 
@@ -205,7 +224,7 @@ void apply_startup_shield(AppState& state) {
   auto& events = state.events;
   std::thread([&events, notice] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    events.emit("app-notice", notice);
+    commands::emit_app_notice(events, notice);
   }).detach();
 }
 
@@ -273,7 +292,7 @@ void AppShortcutTarget::on_main_thread(std::function<void()> task) { state_.main
 
 void AppShortcutTarget::in_background(std::function<void()> task) { pool_.submit(std::move(task)); }
 
-void AppShortcutTarget::notice(const std::string& text) { emit_notice(state_, text); }
+void AppShortcutTarget::notice(const std::string& text) { commands::emit_app_notice(state_.events, text); }
 
 Status AppShortcutTarget::toggle_copilot() { return app::toggle_copilot(state_); }
 
@@ -283,19 +302,20 @@ Status AppShortcutTarget::toggle_main() {
   return {};
 }
 
-// Without a controller nothing can run, so both are refused as for an idle session.
-Status AppShortcutTarget::toggle_pause() {
-  if (!state_.session) return fail(Error::session_state("pause", "idle"));
-  auto toggled = state_.session->toggle_pause();
-  if (!toggled) return fail(toggled.error());
-  return {};
+Status AppShortcutTarget::show_copilot() { return app::show_copilot(state_); }
+
+std::expected<settings::Settings, std::string> AppShortcutTarget::save_settings(settings::Settings changed) {
+  auto saved = state_.settings.save(std::move(changed));
+  if (!saved) return saved;
+  apply_copilot_preferences(state_);
+  state_.events.emit("settings-changed", settings::to_json(*saved));
+  return saved;
 }
 
-Status AppShortcutTarget::end_session() {
-  if (!state_.session) return fail(Error::session_state("end", "idle"));
-  auto ended = state_.session->end(false);
-  if (!ended) return fail(ended.error());
-  return {};
-}
+bool AppShortcutTarget::live_session_running() { return app::live_session_running(state_); }
+Status AppShortcutTarget::toggle_pause() { return app::toggle_pause(state_); }
+Status AppShortcutTarget::end_session() { return end_live_session_keeping_speech(state_); }
+Status AppShortcutTarget::answer_now() { return live_answer_latest(state_); }
+Status AppShortcutTarget::analyze_screen() { return live_screen_answer(state_); }
 
 }  // namespace orvane::app

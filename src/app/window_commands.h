@@ -38,8 +38,8 @@ void on_close_requested(AppState& state, std::string_view label);
 
 void register_window_commands(commands::Dispatcher& dispatcher);
 
-// The shortcut handler's view of the application: window toggles on the main thread, session
-// actions on the worker pool (finished before AppState goes away).
+// The shortcut handler's view of the application: window and settings actions on the main thread,
+// session and answer actions on the worker pool (joined before AppState goes away).
 class AppShortcutTarget final : public shortcuts::ShortcutTarget {
  public:
   AppShortcutTarget(AppState& state, WorkerPool& pool) : state_(state), pool_(pool) {}
@@ -49,8 +49,13 @@ class AppShortcutTarget final : public shortcuts::ShortcutTarget {
   void notice(const std::string& text) override;
   Status toggle_copilot() override;
   Status toggle_main() override;
+  Status show_copilot() override;
+  std::expected<settings::Settings, std::string> save_settings(settings::Settings changed) override;
+  bool live_session_running() override;
   Status toggle_pause() override;
   Status end_session() override;
+  Status answer_now() override;
+  Status analyze_screen() override;
 
  private:
   AppState& state_;

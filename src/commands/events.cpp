@@ -16,4 +16,6 @@ void EventEmitter::emit(const std::string& name, const Json& payload) const {
   for (auto& listener : listeners) listener(name, payload);
 }
 
+void emit_app_notice(const EventEmitter& events, const std::string& text) { events.emit("app-notice", text); }
+
 }  // namespace orvane::commands

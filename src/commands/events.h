@@ -22,4 +22,7 @@ class EventEmitter {
   std::vector<Listener> listeners_;
 };
 
+// "app-notice" with a plain text, to every window. Any thread.
+void emit_app_notice(const EventEmitter& events, const std::string& text);
+
 }  // namespace orvane::commands

@@ -31,8 +31,29 @@ void log_ignored(const std::string& shortcut, const Error& error) {
   log::info(log::kShortcuts, fmt::format("Shortcut {} ignored: {}", shortcut, error.message()));
 }
 
-// Pausing and ending wait for capture and the pipeline, so they run in the background. A refusal
-// by the session state means there is nothing to act on.
+// Flips one copilot switch and saves it; the notice names the new state or the save error.
+void toggle_copilot_switch(ShortcutTarget& target, bool settings::CopilotSettings::*flag, std::string_view label) {
+  settings::Settings changed = target.settings();
+  bool on = !(changed.copilot.*flag);
+  changed.copilot.*flag = on;
+  auto saved = target.save_settings(std::move(changed));
+  target.notice(saved ? fmt::format("{} {}", label, on ? "on" : "off") : saved.error());
+}
+
+// Shows the copilot window, then asks for the answer in the background; a failure is the notice.
+void answer_in_live_session(ShortcutTarget& target, Status (ShortcutTarget::*ask)(), std::string_view no_session) {
+  if (!target.live_session_running()) {
+    target.notice(std::string(no_session));
+    return;
+  }
+  target.on_main_thread([&target, ask] {
+    (void)target.show_copilot();
+    target.in_background([&target, ask] {
+      if (auto asked = (target.*ask)(); !asked) target.notice(asked.error().message());
+    });
+  });
+}
+
 void change_session(ShortcutTarget& target, Status (ShortcutTarget::*change)(), const std::string& shortcut) {
   target.in_background([&target, change, shortcut] {
     auto changed = (target.*change)();
@@ -81,15 +102,23 @@ void on_shortcut(ShortcutTarget& target, const KeyCombination& pressed, std::str
         if (!done) log_ignored(shortcut, done.error());
       });
       return;
+    case Action::AnswerNow:
+      return answer_in_live_session(target, &ShortcutTarget::answer_now, kAnswerNowWithoutSession);
+    case Action::AnalyzeScreen:
+      return answer_in_live_session(target, &ShortcutTarget::analyze_screen, kAnalyzeScreenWithoutSession);
+    case Action::ToggleAutoAnswer:
+      // Settings are saved on the main thread only, so two saves never interleave their writes.
+      target.on_main_thread(
+          [&target] { toggle_copilot_switch(target, &settings::CopilotSettings::autoAnswerEnabled, "Auto-answer"); });
+      return;
+    case Action::ToggleClickThrough:
+      target.on_main_thread(
+          [&target] { toggle_copilot_switch(target, &settings::CopilotSettings::clickThrough, "Click-through"); });
+      return;
     case Action::PauseResume:
       return change_session(target, &ShortcutTarget::toggle_pause, shortcut);
     case Action::EndSession:
       return change_session(target, &ShortcutTarget::end_session, shortcut);
-    default:
-      // FIXME: the answer and settings actions arrive with the live answer service and settings switches.
-      log::info(log::kShortcuts,
-                fmt::format("Shortcut {} ignored: {} is not available yet", shortcut, action_key(*action)));
-      return;
   }
 }
 

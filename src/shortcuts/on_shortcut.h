@@ -1,7 +1,8 @@
 #pragma once
 // What pressing a registered combination does. The hot-key facility calls on_shortcut on its own
-// thread, which must never wait: window actions are handed to the main thread, session actions to
-// background work, and the handler returns at once.
+// thread, which must never wait: window and settings actions are handed to the main thread, session
+// and answer actions to background work, and the handler returns at once.
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,11 +27,14 @@ enum class Action {
 
 std::string_view action_key(Action action);  // "toggleCopilot", ...
 
+inline constexpr std::string_view kAnswerNowWithoutSession = "Start Live Copilot first to use Answer Now (Ctrl+Enter).";
+inline constexpr std::string_view kAnalyzeScreenWithoutSession =
+    "Start Live Copilot first to scan screen questions (Ctrl+Shift+S).";
+inline constexpr std::string_view kNoSessionRunning = "No session is running. Start one from the Live Copilot page.";
+
 // The action a pressed combination runs: the first, in the matching order above, whose setting
 // parses to the same combination. Settings that don't parse are skipped.
 std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts, const KeyCombination& pressed);
-
-inline constexpr std::string_view kNoSessionRunning = "No session is running. Start one from the Live Copilot page.";
 
 // What the handler needs from the application. Each member says on which thread it may be called.
 class ShortcutTarget {
@@ -42,9 +46,17 @@ class ShortcutTarget {
   virtual void notice(const std::string& text) = 0;             // any thread: "app-notice"
   virtual Status toggle_copilot() = 0;                          // main thread
   virtual Status toggle_main() = 0;                             // main thread
+  virtual Status show_copilot() = 0;                            // main thread
+  // Saves the record, applies the copilot window preferences and sends "settings-changed" with the
+  // saved record. Main thread. The error is the sentence to show.
+  virtual std::expected<settings::Settings, std::string> save_settings(settings::Settings changed) = 0;
+
   // The live session, served by the session controller.
-  virtual Status toggle_pause() = 0;  // background: pauses or resumes, waiting for capture
-  virtual Status end_session() = 0;   // background: ends the session, keeping queued speech
+  virtual bool live_session_running() = 0;  // any thread: a "live" session is active or paused
+  virtual Status toggle_pause() = 0;        // background: pauses or resumes, waiting for capture
+  virtual Status end_session() = 0;         // background: ends the session, keeping queued speech
+  virtual Status answer_now() = 0;          // background: answers the latest detected question
+  virtual Status analyze_screen() = 0;      // background: answers the question on the screen
 };
 
 // state is "pressed" or "released"; releases do nothing.

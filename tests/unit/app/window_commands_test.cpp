@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <thread>
 
 #include "app/screen_shield.h"
 #include "app/window_commands.h"
 #include "commands/events.h"
+#include "settings/settings.h"
+#include "shortcuts/on_shortcut.h"
 #include "session/session_controller.h"
 #include "storage/database.h"
 #include "support/command_fixture.h"
@@ -122,6 +126,75 @@ TEST_F(WindowCommands, ToggleMaximizeAndSystemInfo) {
   EXPECT_FALSE((*info)["os"].get<std::string>().empty());
 }
 
+// A press goes through the real handler and target: the setting is saved to the file, the copilot
+// window follows it, every window hears "settings-changed" and the user sees the new state.
+class ShortcutActions : public WindowCommands {
+ protected:
+  void press(const char* combination) {
+    shortcuts::on_shortcut(target, *shortcuts::parse_key_combination(combination), "pressed");
+  }
+  // Waits for the main thread and the pool to have sent `count` events of that name.
+  std::vector<Json> wait_for(const std::string& name, std::size_t count) {
+    for (int i = 0; i < 200 && events_named(name).size() < count; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<Json> payloads;
+    for (auto& e : events_named(name)) payloads.push_back(e.second);
+    return payloads;
+  }
+  Json settings_file() { return Json::parse(test::read_file(dir / "settings.json")); }
+
+  app::AppShortcutTarget target{state, pool};
+};
+
+TEST_F(ShortcutActions, ToggleAutoAnswerTwiceSavesAndAnnouncesOnThenOff) {
+  press("Ctrl+Shift+U");
+  auto changed = wait_for("settings-changed", 1);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0]["copilot"]["autoAnswerEnabled"], true);
+  EXPECT_EQ(settings_file()["copilot"]["autoAnswerEnabled"], true);
+
+  press("Ctrl+Shift+U");
+  changed = wait_for("settings-changed", 2);
+  ASSERT_EQ(changed.size(), 2u);
+  EXPECT_EQ(changed[1]["copilot"]["autoAnswerEnabled"], false);
+  EXPECT_EQ(changed[1], settings::to_json(state.settings.snapshot()));
+  EXPECT_EQ(settings_file()["copilot"]["autoAnswerEnabled"], false);
+  EXPECT_EQ(wait_for("app-notice", 2), (std::vector<Json>{"Auto-answer on", "Auto-answer off"}));
+}
+
+TEST_F(ShortcutActions, ToggleClickThroughAppliesItToTheCopilotWindow) {
+  press("Ctrl+Shift+K");
+  EXPECT_EQ(wait_for("app-notice", 1), std::vector<Json>{"Click-through on"});
+  EXPECT_TRUE(copilot().click_through);
+  EXPECT_EQ(settings_file()["copilot"]["clickThrough"], true);
+}
+
+TEST_F(ShortcutActions, ASaveThatFailsIsTheNoticeAndChangesNothing) {
+  // A folder where the file should be: the rename over it fails.
+  std::filesystem::create_directories(dir / "settings.json" / "blocked");
+  press("Ctrl+Shift+K");
+  auto notices = wait_for("app-notice", 1);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_NE(notices[0], "Click-through on");
+  EXPECT_FALSE(copilot().click_through);
+  EXPECT_FALSE(state.settings.snapshot().copilot.clickThrough);
+  EXPECT_TRUE(events_named("settings-changed").empty());
+}
+
+TEST_F(ShortcutActions, SessionAndAnswerActionsWithoutASessionSayHowToStartOne) {
+  press("Ctrl+Shift+Enter");
+  press("Ctrl+Shift+S");
+  press("Ctrl+Shift+Space");
+  press("Ctrl+Shift+E");
+  auto notices = wait_for("app-notice", 4);
+  std::ranges::sort(notices);  // the last two come from the pool in either order
+  EXPECT_EQ(notices, (std::vector<Json>{"No session is running. Start one from the Live Copilot page.",
+                                        "No session is running. Start one from the Live Copilot page.",
+                                        "Start Live Copilot first to scan screen questions (Ctrl+Shift+S).",
+                                        "Start Live Copilot first to use Answer Now (Ctrl+Enter)."}));
+  EXPECT_FALSE(copilot().visible);
+}
+
 // The window operations with a live session controller in the state.
 class WindowsWithSession : public WindowCommands {
  protected:
@@ -187,6 +260,25 @@ TEST_F(WindowsWithSession, ClosingACopilotKeepsQueuedSpeechAndClosingTheMainWind
   EXPECT_EQ(pipeline.calls.back(), "shutdown discard");
   EXPECT_EQ(session_status(), "ended");
   EXPECT_EQ(windows.exit_code, 0);
+}
+
+TEST_F(WindowsWithSession, TheSessionShortcutsPauseResumeAndEndTheSession) {
+  app::AppShortcutTarget target(state, pool);
+  auto refused = target.toggle_pause();  // nothing to pause: the handler shows "No session is running"
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), Error::Kind::SessionState);
+  EXPECT_FALSE(target.live_session_running());
+
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  EXPECT_TRUE(target.live_session_running());
+  ASSERT_TRUE(target.toggle_pause());
+  EXPECT_EQ(session_status(), "paused");
+  EXPECT_TRUE(target.live_session_running());
+  ASSERT_TRUE(target.toggle_pause());
+  EXPECT_EQ(session_status(), "active");
+  ASSERT_TRUE(target.end_session());
+  EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
+  EXPECT_EQ(target.end_session().error().message(), "Cannot end while the session is ended");
 }
 
 }  // namespace
