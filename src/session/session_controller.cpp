@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <initializer_list>
+#include <utility>
 
 #include "core/logging.h"
 #include "storage/sessions_store.h"
