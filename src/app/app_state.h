@@ -23,6 +23,9 @@ class ScreenShield;
 namespace orvane::prep {
 class Account;
 }
+namespace orvane::session {
+class SessionController;
+}
 namespace orvane {
 class MainThread;
 }
@@ -40,6 +43,9 @@ struct AppState {
   platform::WindowShell* windows = nullptr;  // set once the host has created its windows
   app::ScreenShield* shield = nullptr;       // process-wide, set by the host with its windows
   std::shared_ptr<prep::Account> account = nullptr;  // sign-in and the account token; null without a credential store
+  // The live session and its pipeline (session and pipeline locks); set at start-up. Declared after
+  // the database so it goes first: a pipeline it still holds stops before the database goes.
+  std::shared_ptr<session::SessionController> session = nullptr;
 };
 
 }  // namespace orvane

@@ -4,6 +4,7 @@
 
 #include "api/http_agent.h"
 #include "app/screen_shield.h"
+#include "app/session_wiring.h"
 #include "app/window_commands.h"
 #include "core/logging.h"
 #include "platform/capture_affinity.h"
@@ -16,13 +17,6 @@
 #include "storage/database.h"
 
 namespace orvane::app {
-namespace {
-
-// FIXME: the live session controller ends the active session here, and says whether one was
-// running, once sessions exist.
-bool end_active_session(AppState&) { return false; }
-
-}  // namespace
 
 // Network, audio and file work waits on I/O; a few more threads than cores keeps it moving.
 Backend::Backend() : pool_(8, "orvane-pool") {}
@@ -48,6 +42,7 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   std::unique_ptr<Backend> backend(new Backend());
   backend->state_.reset(new AppState{*folders, std::move(settings), std::move(*database), backend->events_,
                                      facilities.hotkeys, &facilities.main_thread});
+  backend->state_->session = make_session_controller(*backend->state_);
   backend->dispatcher_ = std::make_unique<commands::Dispatcher>(*backend->state_, facilities.main_thread, backend->pool_);
   register_all_commands(*backend->dispatcher_, *backend->state_);
   if (facilities.credentials && facilities.opener) {
@@ -66,15 +61,13 @@ void Backend::shutdown() {
   dispatcher_->close();
   // A sign-in poll still running must stop reaching the state before it goes away.
   if (state_->account) state_->account->close();
-  end_live_session_at_exit();
+  // Calls in flight are abandoned first, so a transcription worker waiting on the service can't hold
+  // up the end of the session.
   api::HttpAgent::shared().abandon_calls();
+  end_live_session_on_exit(*state_);
   notices_.stop();
   state_->main_thread->serve_until_done([this] { pool_.stop(); });
   state_->main_thread->close();
-}
-
-void Backend::end_live_session_at_exit() {
-  if (end_active_session(*state_)) log::info(log::kApp, "Ended active session on exit");
 }
 
 void close_log_at_exit() {

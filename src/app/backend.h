@@ -70,7 +70,6 @@ class Backend {
  private:
   Backend();
   void register_startup_shortcuts();
-  void end_live_session_at_exit();
 
   commands::EventEmitter events_;
   std::unique_ptr<AppState> state_;

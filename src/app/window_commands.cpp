@@ -10,6 +10,7 @@
 #include "core/logging.h"
 #include "platform/system_info.h"
 #include "platform/window_shell.h"
+#include "session/session_controller.h"
 
 namespace orvane::app {
 namespace {
@@ -28,13 +29,31 @@ ShieldResult apply_shield(AppState& state, std::string_view label, bool on) {
   return state.shield->apply(*state.windows, label, on, keep_above);
 }
 
-// FIXME: the live session controller plugs in here. Until it exists no session can run: there is
-// nothing to show or end, pausing and ending are refused as for an idle session, and no answer can
-// be asked for (the shortcuts check live_session_running first).
-bool live_session_running(AppState&) { return false; }
-void end_live_session(AppState&) {}
-Status toggle_pause(AppState&) { return fail(Error::session_state("pause", "idle")); }
-Status end_live_session_keeping_speech(AppState&) { return fail(Error::session_state("end", "idle")); }
+bool live_session_running(AppState& state) { return state.session && state.session->live_session_running(); }
+
+// A window that closes ends the session; with none running the refusal is simply dropped.
+void end_live_session(AppState& state, bool discard) {
+  if (state.session) (void)state.session->end(discard);
+}
+
+// Pausing and ending from a shortcut; without a controller nothing can run, so both are refused as
+// for an idle session.
+Status toggle_pause(AppState& state) {
+  if (!state.session) return fail(Error::session_state("pause", "idle"));
+  auto toggled = state.session->toggle_pause();
+  if (!toggled) return fail(toggled.error());
+  return {};
+}
+
+Status end_live_session_keeping_speech(AppState& state) {
+  if (!state.session) return fail(Error::session_state("end", "idle"));
+  auto ended = state.session->end(false);
+  if (!ended) return fail(ended.error());
+  return {};
+}
+
+// FIXME: the live answer and screen question services plug in here; until then there is no answer
+// to ask for.
 Status live_answer_latest(AppState&) { return fail(std::string(shortcuts::kAnswerNowWithoutSession)); }
 Status live_screen_answer(AppState&) { return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession)); }
 
@@ -44,7 +63,14 @@ auto on_main_and_wait(AppState& state, F fn) -> decltype(fn()) {
   if (!state.main_thread || state.main_thread->is_current()) return fn();
   std::promise<decltype(fn())> done;
   auto result = done.get_future();
-  state.main_thread->post([&] { done.set_value(fn()); });
+  state.main_thread->post([&] {
+    if constexpr (std::is_void_v<decltype(fn())>) {
+      fn();
+      done.set_value();
+    } else {
+      done.set_value(fn());
+    }
+  });
   return result.get();
 }
 
@@ -117,8 +143,9 @@ Status show_copilot(AppState& state) {
   auto windows = find(state, kCopilotWindow);
   if (!windows) return fail(windows.error());
   apply_shield(state, kCopilotWindow, state.shield->enabled());
-  // FIXME: re-send "session-changed" here once the live session controller exists (only when its
-  // lock is free), so the copilot page shows the current state.
+  // The copilot page shows the current state; a session operation holding the lock (a start shows
+  // the copilot) publishes its own.
+  if (state.session) state.session->try_announce();
   if (auto r = (*windows)->show(kCopilotWindow); !r) return r;
   return (*windows)->focus(kCopilotWindow);
 }
@@ -153,8 +180,16 @@ Status toggle_copilot(AppState& state) {
   return show_main(state);
 }
 
+void show_session_windows(AppState& state, session::SessionMode mode) {
+  on_main_and_wait(state, [&] {
+    (void)show_copilot(state);
+    // The interview runs in the call: the main window steps aside, without telling the pages.
+    if (mode == session::SessionMode::Live && state.windows) (void)state.windows->hide(kMainWindow);
+  });
+}
+
 void close_main(AppState& state) {
-  end_live_session(state);
+  end_live_session(state, true);
   if (state.windows) state.windows->request_exit(0);
 }
 
@@ -193,7 +228,7 @@ void on_close_requested(AppState& state, std::string_view label) {
     close_main(state);
     return;
   }
-  end_live_session(state);
+  end_live_session(state, false);
   if (auto r = hide_copilot_and_keep_main(state); !r)
     log::warn(log::kApp, fmt::format("Could not close the copilot window: {}", r.error().message()));
 }
@@ -234,7 +269,7 @@ void register_window_commands(commands::Dispatcher& dispatcher) {
   main_command("show_copilot", [](AppState& s) { return to_reply(show_copilot(s)); });
   main_command("toggle_copilot", [](AppState& s) { return to_reply(toggle_copilot(s)); });
   dispatcher.add({"close_copilot", {}, RunsOn::Pool, [](const Call& call) -> Reply {
-                    end_live_session(call.state);
+                    end_live_session(call.state, false);
                     return to_reply(on_main_and_wait(call.state, [&] { return hide_copilot_and_keep_main(call.state); }));
                   }});
   main_command("toggle_screen_shield", [](AppState& s) -> Reply { return Json(toggle_screen_shield(s)); });

@@ -10,6 +10,7 @@
 #include "commands/dispatcher.h"
 #include "core/error.h"
 #include "core/executors.h"
+#include "session/live_session.h"
 #include "shortcuts/on_shortcut.h"
 
 namespace orvane::app {
@@ -20,7 +21,10 @@ Status hide_main(AppState& state);
 Result<bool> toggle_main(AppState& state);
 Status show_copilot(AppState& state);
 Status toggle_copilot(AppState& state);
-// Ends the live session and asks the window loop to exit with code 0.
+// After a session start, from the starting thread with no lock held: shows the copilot and, for a
+// live interview, hides the main window. Waits for the main thread; errors are ignored.
+void show_session_windows(AppState& state, session::SessionMode mode);
+// Ends the live session at once (queued speech dropped) and asks the window loop to exit with code 0.
 void close_main(AppState& state);
 // The new switch.
 bool toggle_screen_shield(AppState& state);

@@ -1,10 +1,16 @@
 #pragma once
+// The live session commands: get_session (main thread) and start_session, pause_session,
+// resume_session and end_session (worker pool: they hold the session lock while capture devices
+// open or the pipeline drains).
 #include "commands/dispatcher.h"
+
+namespace orvane::session {
+class SessionController;
+}
 
 namespace orvane::commands {
 
-// get_session. Until the live session controller lands there is never a session, so the snapshot
-// is the idle one every start begins with.
-void register_session_commands(Dispatcher& dispatcher);
+// The handlers keep a reference to `controller`; it must outlive the dispatcher.
+void register_session_commands(Dispatcher& dispatcher, session::SessionController& controller);
 
 }  // namespace orvane::commands

@@ -12,19 +12,7 @@ Reply reply_of(Result<T> result) {
   return storage::to_json(*result);
 }
 
-class NoLiveSession final : public LiveSessionLock {
- public:
-  Status run_locked(const std::function<Status(std::optional<std::string_view>)>& fn) override {
-    return fn(std::nullopt);
-  }
-};
-
 }  // namespace
-
-LiveSessionLock& no_live_session() {
-  static NoLiveSession none;
-  return none;
-}
 
 void register_session_record_commands(Dispatcher& dispatcher, storage::Database& db, LiveSessionLock& session) {
   dispatcher.add({"list_sessions", {}, RunsOn::Main, [&db](const Call&) -> Reply {

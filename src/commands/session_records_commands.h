@@ -26,9 +26,6 @@ class LiveSessionLock {
   virtual Status run_locked(const std::function<Status(std::optional<std::string_view> recording_id)>& fn) = 0;
 };
 
-// Nothing is ever recording. FIXME: replace with the session controller once sessions can start.
-LiveSessionLock& no_live_session();
-
 // The handlers keep references to `db` and `session`; both must outlive the dispatcher.
 void register_session_record_commands(Dispatcher& dispatcher, storage::Database& db, LiveSessionLock& session);
 

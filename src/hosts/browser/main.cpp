@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/backend.h"
+#include "app/session_wiring.h"
 #include "core/ids.h"
 #include "core/logging.h"
 #include "hosts/browser/browser_server.h"

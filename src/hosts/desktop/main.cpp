@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/backend.h"
+#include "app/session_wiring.h"
 #include "app/window_commands.h"
 #include "core/app_identity.h"
 #include "core/logging.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/backend.h"
+#include "app/session_wiring.h"
 #include "storage/database.h"
 #include "storage/sessions_store.h"
 #include "support/command_fixture.h"
@@ -203,6 +204,7 @@ class AppCommandTable : public test::CommandFixture {
  protected:
   AppCommandTable() {
     state.database = *storage::open_database(dir / "orvane.db");
+    state.session = app::make_session_controller(state);
     app::register_all_commands(dispatcher, state);
   }
 };
@@ -214,7 +216,7 @@ TEST_F(AppCommandTable, ServesTheHistoryFromTheAppDatabase) {
   ASSERT_EQ(sessions->size(), 1u);
   EXPECT_EQ((*sessions)[0]["id"], "s1");
 
-  // No session can be recording yet, so a stored one can always be deleted.
+  // No session is recording, so a stored one can be deleted.
   auto deleted = call("delete_session", {{"id", "s1"}});
   ASSERT_TRUE(deleted) << deleted.error();
   EXPECT_EQ(*call("list_sessions"), Json::array());

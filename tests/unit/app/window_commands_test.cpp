@@ -9,7 +9,10 @@
 #include "commands/events.h"
 #include "settings/settings.h"
 #include "shortcuts/on_shortcut.h"
+#include "session/session_controller.h"
+#include "storage/database.h"
 #include "support/command_fixture.h"
+#include "support/fake_pipeline.h"
 #include "unit/app/fake_windows.h"
 
 using namespace orvane;
@@ -201,6 +204,92 @@ TEST_F(ShortcutActions, SessionAndAnswerActionsWithoutASessionSayHowToStartOne) 
                                         "Start Live Copilot first to scan screen questions (Ctrl+Shift+S).",
                                         "Start Live Copilot first to use Answer Now (Ctrl+Enter)."}));
   EXPECT_FALSE(copilot().visible);
+}
+
+// The window operations with a live session controller in the state.
+class WindowsWithSession : public WindowCommands {
+ protected:
+  WindowsWithSession() {
+    state.database = *storage::open_database(dir / "orvane.db");
+    state.session = std::make_shared<session::SessionController>(session::SessionControllerDeps{
+        .database = *state.database,
+        .events = events,
+        .settings = state.settings,
+        .prepare_pipeline = pipeline.prepare(),
+        .show_windows = [this](session::SessionMode mode) { app::show_session_windows(state, mode); },
+    });
+  }
+  ~WindowsWithSession() override { state.session.reset(); }
+
+  std::string session_status() { return std::string(session::to_text(state.session->snapshot().session.status)); }
+
+  test::PipelineScript pipeline;
+};
+
+TEST_F(WindowsWithSession, ALiveStartShowsTheCopilotAndStepsTheMainWindowAsideSilently) {
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  EXPECT_TRUE(copilot().visible);
+  EXPECT_TRUE(copilot().focused);
+  EXPECT_FALSE(main().visible);
+  EXPECT_TRUE(events_named("main-visibility-changed").empty());
+
+  // Hidden and brought back: with the interview running the copilot comes back, not the main window.
+  ASSERT_TRUE(call("toggle_copilot"));
+  EXPECT_FALSE(copilot().visible);
+  ASSERT_TRUE(call("toggle_copilot"));
+  EXPECT_TRUE(copilot().visible);
+  EXPECT_FALSE(main().visible);
+}
+
+TEST_F(WindowsWithSession, APracticeStartLeavesTheMainWindowAndShowCopilotResendsTheSession) {
+  ASSERT_TRUE(state.session->start(session::SessionMode::Practice));
+  EXPECT_TRUE(copilot().visible);
+  EXPECT_TRUE(main().visible);
+
+  auto before = events_named("session-changed").size();
+  ASSERT_TRUE(call("show_copilot"));
+  auto announced = events_named("session-changed");
+  ASSERT_EQ(announced.size(), before + 1);
+  EXPECT_EQ(announced.back().second, Json(session::to_json(state.session->snapshot())));
+}
+
+TEST_F(WindowsWithSession, ClosingACopilotKeepsQueuedSpeechAndClosingTheMainWindowDropsIt) {
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  ASSERT_TRUE(call("close_copilot"));
+  EXPECT_EQ(session_status(), "ended");
+  EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
+  EXPECT_FALSE(copilot().visible);
+  EXPECT_TRUE(main().visible);
+
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  app::on_close_requested(state, "copilot");
+  EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
+  EXPECT_EQ(session_status(), "ended");
+
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  app::on_close_requested(state, "main");
+  EXPECT_EQ(pipeline.calls.back(), "shutdown discard");
+  EXPECT_EQ(session_status(), "ended");
+  EXPECT_EQ(windows.exit_code, 0);
+}
+
+TEST_F(WindowsWithSession, TheSessionShortcutsPauseResumeAndEndTheSession) {
+  app::AppShortcutTarget target(state, pool);
+  auto refused = target.toggle_pause();  // nothing to pause: the handler shows "No session is running"
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), Error::Kind::SessionState);
+  EXPECT_FALSE(target.live_session_running());
+
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  EXPECT_TRUE(target.live_session_running());
+  ASSERT_TRUE(target.toggle_pause());
+  EXPECT_EQ(session_status(), "paused");
+  EXPECT_TRUE(target.live_session_running());
+  ASSERT_TRUE(target.toggle_pause());
+  EXPECT_EQ(session_status(), "active");
+  ASSERT_TRUE(target.end_session());
+  EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
+  EXPECT_EQ(target.end_session().error().message(), "Cannot end while the session is ended");
 }
 
 }  // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// The one live (or practice) recording session of the process: the state machine that starts,
+// pauses, resumes and ends it, its active-time count, the row it keeps in interview_sessions, the
+// "session-changed" event, and the transcription pipeline it holds while active or paused.
+//
+// Threads and locks: every operation may be called from any thread. start, pause, resume and end
+// hold the session lock for their whole run, including opening capture devices and draining the
+// pipeline, so they may block for seconds (run them on worker threads). Lock order is
+// session → question tracker (start only, through the reset callback) → pipeline → database
+// (inside save_session_row). try_snapshot() never waits: code that may run inside a session
+// operation (the pipeline's event emitter, show_copilot) uses it. The window callback of a start
+// runs after the session lock is released, so it may wait for the main thread while a main-thread
+// command waits for the session lock.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "commands/events.h"
+#include "commands/session_records_commands.h"
+#include "core/error.h"
+#include "core/ids.h"
+#include "session/live_session.h"
+#include "settings/settings_store.h"
+#include "transcription/pipeline/running_pipeline.h"
+
+namespace orvane::storage {
+class Database;
+}
+
+namespace orvane::session {
+
+// What a start asks of the transcription pipeline, in two steps. Preparing (the account token,
+// the capture requests for the mode, the transcriber configuration) comes before the state check,
+// so a missing sign-in is reported even while a session runs; launching (workers, then capture at
+// time offset 0) comes once the session has its id and its row. A launch that fails leaves nothing
+// running and returns the sentence to show.
+struct SessionStartInfo {
+  SessionMode mode;
+  settings::Settings settings;
+};
+using LaunchPipeline =
+    std::function<Result<std::unique_ptr<transcription::RunningPipeline>>(const std::string& session_id)>;
+using PreparePipeline = std::function<Result<LaunchPipeline>(const SessionStartInfo& start)>;
+
+struct SessionControllerDeps {
+  storage::Database& database;
+  const commands::EventEmitter& events;
+  const settings::SettingsStore& settings;
+  PreparePipeline prepare_pipeline;
+  // Forgets what the question tracker heard; called by a start under the session lock. Optional.
+  std::function<void()> reset_question_tracker = nullptr;
+  // Opens a connection to `url`, ignoring the reply; runs on the controller's warm-up thread when a
+  // live session starts. Optional.
+  std::function<void(const std::string& url)> warm_up = nullptr;
+  // Shows the windows for a started session; errors are the callee's to ignore. Called without
+  // any lock held. Optional.
+  std::function<void(SessionMode mode)> show_windows = nullptr;
+  std::function<std::int64_t()> clock = now_ms;
+};
+
+// The session lock. A thread that already holds it fails try_lock() instead of deadlocking, so an
+// event emitter reached from inside a session operation skips its snapshot.
+class SessionLock {
+ public:
+  void lock();
+  void unlock();
+  bool try_lock();
+
+ private:
+  std::mutex mutex_;
+  std::atomic<std::thread::id> owner_;
+};
+
+class SessionController final : public commands::LiveSessionLock {
+ public:
+  explicit SessionController(SessionControllerDeps deps);
+  // Ends what could outlive the controller: the warm-up thread and a pipeline still held.
+  ~SessionController() override;
+  SessionController(const SessionController&) = delete;
+  SessionController& operator=(const SessionController&) = delete;
+
+  // The operations; each fails with "Cannot {action} while the session is {status}" outside its
+  // allowed states and otherwise publishes and returns the new snapshot.
+  Result<SessionSnapshot> start(SessionMode mode);
+  Result<SessionSnapshot> pause();
+  Result<SessionSnapshot> resume();
+  // `discard` drops speech still queued in the pipeline instead of transcribing it first.
+  Result<SessionSnapshot> end(bool discard);
+  // Resumes a paused session, pauses any other (which refuses unless active).
+  Result<SessionSnapshot> toggle_pause();
+
+  // Waits for a running operation.
+  SessionSnapshot snapshot();
+  // None when the session lock is busy (or held by this thread).
+  std::optional<SessionSnapshot> try_snapshot();
+  // Sends "session-changed" with the current snapshot if the session lock is free.
+  void try_announce();
+
+  // The id of the current live session, also once ended; none for practice or before a start.
+  std::optional<std::string> current_live_session_id();
+  // A session of mode live is active or paused (the copilot toggle and the answer shortcuts).
+  bool live_session_running();
+
+  Status run_locked(const std::function<Status(std::optional<std::string_view> recording_id)>& fn) override;
+
+ private:
+  // Under the session lock.
+  CaptureStates capture_states();
+  SessionSnapshot snapshot_at(std::int64_t now);
+  SessionSnapshot publish(std::string_view action, std::int64_t now);
+  void save_row(const SessionSnapshot& snapshot);
+  void log_and_emit(std::string_view action, const SessionSnapshot& snapshot);
+  void start_warm_up(const std::string& base_url);
+
+  SessionControllerDeps deps_;
+  SessionLock session_lock_;
+  LiveSession session_;  // under session_lock_
+  std::mutex pipeline_mutex_;
+  std::unique_ptr<transcription::RunningPipeline> pipeline_;  // under pipeline_mutex_
+  std::thread warm_up_thread_;                                // started and joined under session_lock_
+  std::atomic<bool> warm_up_done_ = true;
+};
+
+// The exit hook of both hosts: ends a running session at once, dropping queued speech, and logs
+// "Ended active session on exit" when there was one. True when a session was ended.
+bool end_session_on_exit(SessionController& controller);
+
+}  // namespace orvane::session
