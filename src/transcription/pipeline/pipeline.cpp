@@ -44,7 +44,13 @@ Pipeline::Pipeline(std::string session_id, std::vector<audio::CaptureRequest> re
     : session_id_(std::move(session_id)),
       requests_(std::move(requests)),
       config_(std::move(config)),
-      services_(std::move(services)) {}
+      services_(std::move(services)),
+      failures_([this](std::string_view message) {
+        OrderedJson event;
+        event["kind"] = "transcriberFailed";
+        event["message"] = message;
+        services_.emit(audio::kPipelineEvent, event);
+      }) {}
 
 Pipeline::~Pipeline() { shutdown(true); }
 
@@ -123,26 +129,11 @@ void Pipeline::transcribe_segment(const audio::SpeechSegment& segment) {
   }
   auto pieces = services_.transcribe(config_, segment.samples, context);
   if (!pieces) {
-    report_failure(cloud::transcription_error_message(pieces.error()));
+    failures_.failed(cloud::transcription_error_message(pieces.error()));
     return;
   }
-  {
-    // A success clears the memory, so the same failure is announced again should it come back.
-    std::lock_guard lock(error_mutex_);
-    last_failure_.clear();
-  }
+  failures_.succeeded();
   for (const auto& piece : *pieces) accept_piece(segment, piece);
-}
-
-void Pipeline::report_failure(const std::string& message) {
-  log::warn(log::kPipeline, "Cloud transcription failed: " + message);
-  std::lock_guard lock(error_mutex_);
-  if (message == last_failure_) return;
-  last_failure_ = message;
-  OrderedJson event;
-  event["kind"] = "transcriberFailed";
-  event["message"] = message;
-  services_.emit(audio::kPipelineEvent, event);
 }
 
 void Pipeline::accept_piece(const audio::SpeechSegment& segment, const cloud::TranscriptPiece& piece) {

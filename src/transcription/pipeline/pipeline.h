@@ -12,10 +12,9 @@
 // - Capture processing threads call submit_segment and emit (CaptureSink), sometimes two at once;
 //   submit_segment never waits for a worker (a final segment waits at most 5 s for room).
 // - Workers take the context lock to copy a source's context before a request and again around
-//   the repetition check plus context update of a piece, the error lock around the compare-and-
-//   remember of the last failure (a "transcriberFailed" is emitted under it, so announcements keep
-//   the order of the decisions), and the database lock (inside storage) for one insert. None of
-//   these is held during a request, and the context and error locks never nest.
+//   the repetition check plus context update of a piece, the failure notice's lock (failure_notice.h)
+//   to decide whether a failure is announced, and the database lock (inside storage) for one
+//   insert. None of these is held during a request, and the context and failure locks never nest.
 // - emit() only ever asks for a session snapshot through a callback that try-locks the session,
 //   so it cannot block a thread that emits while the session lock is held.
 // - shutdown() (and the destructor) join every worker and capture thread before returning.
@@ -38,6 +37,7 @@
 #include "core/json.h"
 #include "settings/settings.h"
 #include "transcription/cloud/cloud_transcriber.h"
+#include "transcription/pipeline/failure_notice.h"
 #include "transcription/pipeline/pipeline_setup.h"
 #include "transcription/pipeline/running_pipeline.h"
 #include "transcription/pipeline/segment_queue.h"
@@ -114,7 +114,6 @@ class Pipeline final : public RunningPipeline, public audio::CaptureSink {
   Status start_capture(std::int64_t time_offset_ms);
   void run_worker();
   void transcribe_segment(const audio::SpeechSegment& segment);
-  void report_failure(const std::string& message);
   void accept_piece(const audio::SpeechSegment& segment, const cloud::TranscriptPiece& piece);
 
   const std::string session_id_;
@@ -129,8 +128,7 @@ class Pipeline final : public RunningPipeline, public audio::CaptureSink {
   std::mutex context_mutex_;
   std::array<std::string, 2> contexts_;  // by SourceKind
 
-  std::mutex error_mutex_;
-  std::string last_failure_;
+  FailureNotice failures_;
 
   std::vector<std::thread> workers_;
 };
