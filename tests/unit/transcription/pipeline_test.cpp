@@ -27,7 +27,12 @@ class PipelineTest : public ::testing::Test {
     host->default_input = kMic;
     host->default_output = kSpeaker;
   }
-  ~PipelineTest() override { host->release(); }
+  ~PipelineTest() override {
+    // A failed assertion may leave workers waiting in the transcriber.
+    transcriber.release();
+    host->release();
+    pipeline.reset();
+  }
 
   PipelineServices services() {
     PipelineServices s;
