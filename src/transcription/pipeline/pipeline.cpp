@@ -69,7 +69,7 @@ Status Pipeline::start_workers() {
 }
 
 Status Pipeline::start_capture(std::int64_t time_offset_ms) {
-  const audio::CaptureOptions options{services_.audio_host, this, services_.capture_ready_limit};
+  const audio::CaptureOptions options{.host = services_.audio_host, .sink = this};
   return audio::start_capture(sources_, options, requests_, kSegmenterParams, kLinkSources, time_offset_ms);
 }
 
@@ -149,11 +149,15 @@ void Pipeline::accept_piece(const audio::SpeechSegment& segment, const cloud::Tr
   if (!text) return;
 
   const auto times = piece_times(segment.start_ms, segment.end_ms, piece);
-  const storage::NewSegment row{new_id(),        session_id_,
-                                std::string(audio::to_text(segment.source)),
-                                times.start_ms,  times.end_ms,
-                                std::move(*text), as_decimal(piece.confidence),
-                                as_decimal(piece.no_speech_prob), now_ms()};
+  const storage::NewSegment row{.id = new_id(),
+                                .session_id = session_id_,
+                                .source = std::string(audio::to_text(segment.source)),
+                                .start_ms = times.start_ms,
+                                .end_ms = times.end_ms,
+                                .text = std::move(*text),
+                                .confidence = as_decimal(piece.confidence),
+                                .no_speech_prob = as_decimal(piece.no_speech_prob),
+                                .created_at_ms = now_ms()};
   if (auto stored = storage::insert_segment(*services_.database, row); !stored)
     log::error(log::kPipeline, "Could not save transcript segment: " + stored.error().message());
   // Announced even when it could not be stored: the pages still show what was said.

@@ -64,6 +64,7 @@ using EmitEvent = std::function<void(std::string_view name, const OrderedJson& p
 // The session snapshot when the session lock could be taken without waiting; none when it is held.
 using SnapshotIfSessionFree = std::function<std::optional<OrderedJson>()>;
 
+// cloud::transcribe with its real retry pause.
 cloud::TranscribeResult cloud_transcribe(const cloud::TranscriberConfig& config, std::span<const float> samples,
                                          std::string_view context);
 
@@ -71,8 +72,8 @@ cloud::TranscribeResult cloud_transcribe(const cloud::TranscriberConfig& config,
 struct PipelineServices {
   std::shared_ptr<platform::AudioHost> audio_host;
   std::shared_ptr<storage::Database> database;
-  EmitEvent emit;
-  SnapshotIfSessionFree session_snapshot_if_free;
+  EmitEvent emit;                                     // required
+  SnapshotIfSessionFree session_snapshot_if_free;     // may be left empty: no snapshot is sent
   TranscribeCall transcribe = cloud_transcribe;
   // The saved account token; none when nobody is signed in, an error when the store can't be read.
   std::function<Result<std::optional<std::string>>()> read_token;
@@ -80,7 +81,6 @@ struct PipelineServices {
   std::function<std::optional<std::string>(std::string_view job_id)> job_title;
   // The candidate profile's JSON, none without one (may be left empty).
   std::function<std::optional<Json>()> profile;
-  std::chrono::milliseconds capture_ready_limit = audio::kReadyLimit;
 };
 
 struct PipelineStart {
