@@ -4,14 +4,11 @@
 // session list with the usual join-and-group count, the transcript with the bare query alone.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "quiet_stdout.h"
 #include "core/ids.h"
 #include "storage/database.h"
 #include "storage/sessions_store.h"
@@ -19,36 +16,11 @@
 namespace {
 
 using namespace orvane;
+using bench::QuietStdout;
 
 constexpr int kSessions = 200;
 constexpr int kSegments = 100'000;
 constexpr int kLongTranscript = 10'000;  // segments of session "s0"; the rest share the others
-
-// Standard output set aside while it lives: the migrations' log lines must not land in a
-// machine-readable benchmark report (--benchmark_format=json) written there.
-class QuietStdout {
- public:
-  QuietStdout() : saved_(dup(STDOUT_FILENO)) {
-    std::fflush(stdout);
-    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null >= 0) {
-      dup2(null, STDOUT_FILENO);
-      close(null);
-    }
-  }
-  ~QuietStdout() {
-    std::fflush(stdout);
-    if (saved_ >= 0) {
-      dup2(saved_, STDOUT_FILENO);
-      close(saved_);
-    }
-  }
-  QuietStdout(const QuietStdout&) = delete;
-  QuietStdout& operator=(const QuietStdout&) = delete;
-
- private:
-  int saved_;
-};
 
 // A database file in a folder of its own, filled once and removed at exit.
 class FilledDatabase {
