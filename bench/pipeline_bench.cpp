@@ -22,6 +22,7 @@ namespace {
 
 using namespace orvane;
 using namespace transcription::pipeline;
+using transcription::SessionMode;
 namespace cloud = transcription::cloud;
 
 constexpr const char* kSession = "bench-session";

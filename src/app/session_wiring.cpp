@@ -3,20 +3,45 @@
 #include "api/http_agent.h"
 #include "app/window_commands.h"
 #include "prep/account.h"
+#include "platform/audio_io.h"
 #include "session/session_controller.h"
+#include "transcription/pipeline/pipeline.h"
 
 namespace orvane::app {
 namespace {
 
-// Transcription needs the account token; without one nothing is started.
-Result<session::LaunchPipeline> prepare_pipeline(AppState& state, const session::SessionStartInfo&) {
-  if (!state.account) return fail(std::string(kNoTranscriptionAccountMessage));
+namespace pipeline = transcription::pipeline;
+
+// Transcription needs the account token; without one nothing is started, whatever the session's
+// state, so the check runs before the controller looks at the state.
+Result<session::LaunchPipeline> prepare_pipeline(AppState& state, const session::SessionStartInfo& start) {
+  if (!state.account) return fail(std::string(pipeline::kNoAccountMessage));
   auto token = prep::saved_token(state.account->credentials());
   if (!token) return fail(token.error());
-  if (!*token) return fail(std::string(kNoTranscriptionAccountMessage));
-  // FIXME: start the transcription pipeline here (capture, transcriber workers) for the session.
-  return [](const std::string&) -> Result<std::unique_ptr<transcription::RunningPipeline>> {
-    return fail("Could not start transcriber: live transcription is not part of this build.");
+  if (!*token) return fail(std::string(pipeline::kNoAccountMessage));
+  return [&state, start](const std::string& session_id) -> Result<std::unique_ptr<transcription::RunningPipeline>> {
+    pipeline::PipelineServices services{
+        .audio_host = platform::default_audio_host(),
+        .database = state.database,
+        .emit = [&events = state.events](std::string_view name, const OrderedJson& payload) {
+          events.emit(std::string(name), payload);
+        },
+        // Called from capture and worker threads; the controller's try-lock never waits.
+        .session_snapshot_if_free = [&state]() -> std::optional<OrderedJson> {
+          auto snapshot = state.session ? state.session->try_snapshot() : std::nullopt;
+          if (!snapshot) return std::nullopt;
+          return session::to_json(*snapshot);
+        },
+        .read_token = [&state] { return prep::saved_token(state.account->credentials()); },
+        // FIXME: the selected job's title and the candidate profile prime the transcriber once the
+        // career store exists.
+        .job_title = nullptr,
+        .profile = nullptr,
+    };
+    auto started = pipeline::start_pipeline({.session_id = session_id, .mode = start.mode, .settings = start.settings},
+                                            std::move(services));
+    if (!started) return fail(started.error());
+    return std::unique_ptr<transcription::RunningPipeline>(std::move(*started));
   };
 }
 

@@ -8,15 +8,11 @@
 
 namespace orvane::app {
 
-inline constexpr std::string_view kNoTranscriptionAccountMessage =
-    "Cloud transcription uses your Orvane account. Connect it on the Account page, or switch to on-device "
-    "transcription in AI Settings.";
-
 // A controller over the state's database, events, settings, account and windows. `state` must
 // outlive it (AppState holds it).
 std::shared_ptr<session::SessionController> make_session_controller(AppState& state);
 
-// For the hosts once their window loop has ended: ends a running session at once, dropping queued
+// For Backend::shutdown: ends a running session at once, dropping queued
 // speech, and logs "Ended active session on exit". True when a session was ended.
 bool end_live_session_on_exit(AppState& state);
 

@@ -12,7 +12,7 @@
 namespace orvane::session {
 
 enum class SessionStatus { Idle, Active, Paused, Ended };
-enum class SessionMode { Live, Practice };
+using SessionMode = transcription::SessionMode;
 
 // "idle", "active", ... as JSON, the database and refusal sentences spell them.
 std::string_view to_text(SessionStatus status);

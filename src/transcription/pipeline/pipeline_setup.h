@@ -8,10 +8,9 @@
 #include "audio/capture/types.h"
 #include "core/json.h"
 #include "settings/settings.h"
+#include "transcription/pipeline/running_pipeline.h"
 
 namespace orvane::transcription::pipeline {
-
-enum class SessionMode { Live, Practice };
 
 // Tuned for conversational speech: pauses of 650 ms end a segment, segments are at most 8 s.
 inline constexpr audio::SegmenterParams kSegmenterParams{0.55f, 650, 250, 8000};

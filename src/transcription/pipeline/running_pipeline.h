@@ -14,6 +14,10 @@
 
 namespace orvane::transcription {
 
+// What a session records: an interview (system audio, optionally the microphone) or a practice
+// answer (the microphone only). The session controller and the pipeline it starts share it.
+enum class SessionMode { Live, Practice };
+
 // How one capture source of a running pipeline is doing.
 enum class CaptureState { Off, Active, Failed, Unavailable };
 
