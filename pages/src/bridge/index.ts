@@ -1,6 +1,8 @@
 export { invoke, listen, windowLabel, hostPlatform, setTransport, commandErrorMessage } from "./client";
 export * as settingsApi from "./settings";
 export * as sessionApi from "./session";
+export * as recordsApi from "./records";
+export * as jobsApi from "./jobs";
 export * as windowsApi from "./windows";
 export * as audioApi from "./audio";
 export * as accountApi from "./account";

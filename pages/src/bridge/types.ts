@@ -76,11 +76,67 @@ export interface AudioDeviceList {
   outputs: AudioDevice[];
 }
 
-/** A pipeline event is tagged by `kind`; its other fields depend on the kind. */
-export interface PipelineEvent {
-  kind: string;
-  [field: string]: unknown;
+export type SourceKind = "microphone" | "systemAudio";
+
+/** One stored transcript line; times are milliseconds of active session time. */
+export interface TranscriptSegment {
+  id: string;
+  sessionId: string;
+  source: SourceKind;
+  startMs: number;
+  endMs: number;
+  text: string;
+  confidence: number | null;
+  corrected: boolean;
 }
+
+/** One element of `list_sessions`, newest first. */
+export interface SessionSummary {
+  id: string;
+  mode: SessionMode;
+  startedAtMs: number;
+  endedAtMs: number | null;
+  activeMs: number;
+  status: SessionStatus;
+  segmentCount: number;
+}
+
+/** A stored live answer; `answer` is the service's answer object as it came. */
+export interface LiveAnswer {
+  id: string;
+  sessionId: string | null;
+  question: string;
+  answer: { question?: string; answer?: string; [member: string]: unknown } | null;
+  createdAtMs: number;
+}
+
+export type PermissionStatus = "granted" | "unavailable" | "denied_by_os" | "error" | (string & {});
+
+export interface CapturePermissions {
+  microphone: PermissionStatus;
+  systemAudio: PermissionStatus;
+  screenCapture: PermissionStatus;
+  microphoneMessage: string | null;
+  systemAudioMessage: string | null;
+  screenMessage: string | null;
+}
+
+export interface Job {
+  id: string;
+  title: string;
+  company: string;
+  description?: string;
+}
+
+/** A pipeline event, tagged by `kind`. */
+export type PipelineEvent =
+  | { kind: "segment"; segment: TranscriptSegment }
+  | { kind: "level"; source: SourceKind; rms: number | null }
+  | { kind: "transcriberLoading"; modelId: string }
+  | { kind: "transcriberReady"; modelId: string; loadMs: number }
+  | { kind: "transcriberFailed"; message: string }
+  | { kind: "sourceFailed"; source: SourceKind; message: string }
+  | { kind: "segmentDropped"; source: SourceKind };
 
 /** The account as `account_status` reports it; the service defines the members of a signed-in one. */
 export type AccountStatus =

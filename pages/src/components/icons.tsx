@@ -24,3 +24,12 @@ export const LogoMark = () => (
     <circle cx="16" cy="16" r="8" fill="none" stroke="#fff" strokeWidth="3" />
   </svg>
 );
+export const PencilIcon = () => (
+  <svg {...common} className="pencil-icon"><path d="M12 20h9M16.5 3.5a2.1 2.1 0 0 1 3 3L7 19l-4 1 1-4z" /></svg>
+);
+export const MicIcon = () => (
+  <svg {...common}><rect x="9" y="2" width="6" height="12" rx="3" /><path d="M5 10a7 7 0 0 0 14 0M12 17v5" /></svg>
+);
+export const SpeakerIcon = () => (
+  <svg {...common}><path d="M11 5 6 9H2v6h4l5 4zM15.5 8.5a5 5 0 0 1 0 7M19 5a10 10 0 0 1 0 14" /></svg>
+);

@@ -3,6 +3,7 @@ import { lazy, Suspense, useEffect } from "react";
 import { events, sessionApi, windowLabel } from "../bridge";
 import { useAppStore, useAppStoreApi } from "../stores/appStore";
 import { loadPlatform } from "../stores/platformStore";
+import { useTranscriptStoreApi } from "../stores/transcriptStore";
 import { NoticeToast } from "./NoticeToast";
 import { useTheme } from "./theme";
 
@@ -11,6 +12,8 @@ const CopilotView = lazy(() => import("../pages/copilot/CopilotView"));
 
 export function Root() {
   const store = useAppStoreApi();
+  const transcript = useTranscriptStoreApi();
+  const sessionId = useAppStore((s) => s.session?.id ?? null);
   const theme = useAppStore((s) => s.settings?.theme);
   useTheme(theme);
 
@@ -23,6 +26,7 @@ export function Root() {
       events.onSettingsChanged((s) => store.getState().setSettings(s)),
       events.onAppNotice((text) => store.getState().showNotice(text)),
       events.onPipelineEvent((event) => {
+        transcript.getState().handle(event);
         // A source that stopped changes the capture state in the snapshot.
         if (event.kind === "sourceFailed") {
           sessionApi.getSession().then(
@@ -33,7 +37,10 @@ export function Root() {
       }),
     ];
     return () => unlisten.forEach((stop) => stop());
-  }, [store]);
+  }, [store, transcript]);
+
+  // A new session starts with an empty transcript and no notices.
+  useEffect(() => transcript.getState().attach(sessionId), [transcript, sessionId]);
 
   const View = windowLabel() === "copilot" ? CopilotView : MainShell;
   return (

@@ -4,6 +4,8 @@ import { lazy, type ComponentType, type LazyExoticComponent } from "react";
 const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   settings: lazy(() => import("../pages/settings/SettingsPage")),
   account: lazy(() => import("../pages/account/AccountPage")),
+  live: lazy(() => import("../pages/live/LivePage")),
+  sessions: lazy(() => import("../pages/sessions/SessionsPage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {

@@ -4,6 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { EventName } from "../bridge";
 import { installMockBridge, type MockBridge } from "../bridge/mock";
 import { AppStoreProvider, createAppStore, type AppStore } from "../stores/appStore";
+import { createTranscriptStore, TranscriptStoreProvider } from "../stores/transcriptStore";
 import { defaultSettings, snapshot } from "../test/fixtures";
 import MainShell from "./MainShell";
 import { NAVIGATION } from "./navigation";
@@ -91,6 +92,28 @@ describe("page root", () => {
     expect(store.getState().session?.capture.systemAudio).toBe("failed");
   });
 
+  it("points the transcript store at the current session and feeds it pipeline events", async () => {
+    const transcript = createTranscriptStore();
+    const line = (id: string, sessionId: string) => ({
+      id, sessionId, source: "systemAudio" as const, startMs: 0, endMs: 900, text: id, confidence: 0.9, corrected: false,
+    });
+    bridge.on("get_transcript", ({ sessionId }) => [line(`stored-${sessionId}`, sessionId as string)]);
+    renderWith(
+      <TranscriptStoreProvider value={transcript}>
+        <Root />
+      </TranscriptStoreProvider>,
+    );
+    await screen.findByRole("heading", { name: "AI Settings" });
+    expect(transcript.getState().sessionId).toBeNull();
+
+    await act(async () => bridge.emit("session-changed", snapshot("active", { id: "s-1" })));
+    await act(async () => bridge.emit("pipeline-event", { kind: "segment", segment: line("heard", "s-1") }));
+    expect(transcript.getState().segments.map((s) => s.id)).toEqual(["stored-s-1", "heard"]);
+
+    await act(async () => bridge.emit("session-changed", snapshot("active", { id: "s-2" })));
+    expect(transcript.getState().segments.map((s) => s.id)).toEqual(["stored-s-2"]);
+  });
+
   it("shows the copilot panel in the copilot window", async () => {
     bridge.windowLabel = "copilot";
     renderWith(<Root />);
@@ -149,6 +172,16 @@ describe("main shell", () => {
     ]);
     expect(within(nav).getByRole("button", { name: "AI Settings" }).getAttribute("aria-current")).toBe("page");
     expect(await screen.findByRole("heading", { name: "AI Settings" })).toBeTruthy();
+  });
+
+  it.each([
+    ["Live Interview Copilot", "Live Copilot"],
+    ["Recent Activity", "Interview Sessions"],
+  ])("opens %s from the navigation", async (entry, heading) => {
+    bridge.on("check_capture_permissions", () => new Promise(() => {})).on("list_sessions", () => []);
+    await renderShell();
+    await userEvent.click(screen.getByRole("button", { name: entry }));
+    expect(await screen.findByRole("heading", { name: heading })).toBeTruthy();
   });
 
   it("shows a plain line for pages that aren't built", async () => {
