@@ -59,6 +59,7 @@ struct Event {
   std::string name;
   Json data;
   Clock::time_point at;
+  std::int64_t at_wall_ms;  // the same moment on the wall clock, as the stand-in logs requests
 };
 
 // Reads the host's Server-Sent Events on a thread of its own and keeps every event with the moment
@@ -105,7 +106,12 @@ class EventStream {
 
  private:
   void parse_frame(const std::string& frame) {
-    Event event{.name = {}, .data = {}, .at = Clock::now()};
+    Event event{.name = {},
+                .data = {},
+                .at = Clock::now(),
+                .at_wall_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch())
+                                  .count()};
     std::istringstream lines(frame);
     for (std::string line; std::getline(lines, line);) {
       if (line.starts_with("event: ")) event.name = line.substr(7);
@@ -223,16 +229,19 @@ TEST_F(LiveSession, TwoSentencesBecomeTwoStoredSegmentsInOrderBeforeTheEndReturn
   ASSERT_EQ(session["capture"]["systemAudio"], "active") << session.dump();
   const std::string id = session["id"];
 
-  auto first_start = Clock::now();
   auto first_ended = play(first);
   auto first_event = events_->wait_for("segment", 1);
   ASSERT_EQ(first_event.size(), 1u) << "the first sentence was not announced";
-  // The benchmark figure: end of speech to its announcement, the stand-in answering at once.
-  std::cout << "end of speech -> segment event: " << ms(first_event[0].at - first_ended) << " ms (hangover "
-            << kHangover.count() << " ms)\n";
+  // Benchmark figures, the stand-in answering at once: from the end of the sound as paplay reports it
+  // (it drains late, so this reads low), and from the transcription request, the part beyond the
+  // segmenter's hangover.
+  auto requests = standin_.requests_to("/api/live/transcribe");
+  ASSERT_EQ(requests.size(), 1u);
+  std::cout << "paplay end of speech -> segment event: " << ms(first_event[0].at - first_ended)
+            << " ms (hangover " << kHangover.count() << " ms); transcribe request -> segment event: "
+            << first_event[0].at_wall_ms - requests[0]["atMs"].get<std::int64_t>() << " ms\n";
 
   std::this_thread::sleep_for(1500ms);
-  auto second_start = Clock::now();
   play(second);
   // Ended at once: the second sentence is still being cut or transcribed, and the end waits for it.
   auto ended = host_->invoke("end_session");
@@ -251,11 +260,11 @@ TEST_F(LiveSession, TwoSentencesBecomeTwoStoredSegmentsInOrderBeforeTheEndReturn
   }
   const Json& a = rows["value"][0];
   const Json& b = rows["value"][1];
-  EXPECT_LE(a["endMs"].get<std::int64_t>(), b["startMs"].get<std::int64_t>());
-  // Session times follow the wall clock between the two plays, within audio buffering.
-  EXPECT_NEAR(b["startMs"].get<std::int64_t>() - a["startMs"].get<std::int64_t>(), ms(second_start - first_start),
-              400);
   EXPECT_GE(a["startMs"].get<std::int64_t>(), 0);
+  // The pause between the sentences lies between the segments. (Its length in session time is not
+  // checked: the speaker's monitor delivers no samples while nothing plays, so sample-counted
+  // times fall behind the wall clock during silence.)
+  EXPECT_LT(a["endMs"].get<std::int64_t>(), b["startMs"].get<std::int64_t>());
 
   auto announced = events_->wait_for("segment", 2, 5s);
   ASSERT_EQ(announced.size(), 2u);
