@@ -112,7 +112,10 @@ void DelayedTasks::run() {
     }
     auto next = due_.begin();
     if (Clock::now() < next->first) {
-      wake_.wait_until(lock, next->first);
+      // A copy: stop() may free the entry while this thread waits, and the wait reads its deadline
+      // again when it wakes.
+      const auto deadline = next->first;
+      wake_.wait_until(lock, deadline);
       continue;
     }
     Task task = std::move(next->second);

@@ -35,6 +35,8 @@ class SessionControllerTest : public ::testing::Test {
     });
     controller = make_controller();
   }
+  // The controller joins its warm-up thread, which still writes to the members below.
+  ~SessionControllerTest() override { controller.reset(); }
 
   std::unique_ptr<session::SessionController> make_controller() {
     return std::make_unique<session::SessionController>(session::SessionControllerDeps{
