@@ -24,20 +24,20 @@ struct SettingsPieces {
 Reply update_settings(const SettingsPieces& pieces, const commands::Call& call) {
   auto decoded = from_json(call.args.at("settings"));
   if (!decoded) return std::unexpected(fmt::format("Command update_settings needs 'settings' to be a settings record: {}.", decoded.error()));
-  if (auto invalid = validate_settings(*decoded)) return std::unexpected(*invalid);
+  if (auto valid = validate_settings(*decoded); !valid) return std::unexpected(valid.error().message());
 
   Settings previous = pieces.settings.snapshot();
   bool shortcuts_changed = decoded->shortcuts != previous.shortcuts;
 
   auto restore_previous_shortcuts = [&] {
-    if (auto restore = shortcuts::register_all_shortcuts(pieces.hotkeys, previous.shortcuts))
-      log::error(log::kCommands, fmt::format("Could not restore previous shortcuts: {}", *restore));
+    if (auto restored = shortcuts::register_all_shortcuts(pieces.hotkeys, previous.shortcuts); !restored)
+      log::error(log::kCommands, fmt::format("Could not restore previous shortcuts: {}", restored.error().message()));
   };
 
   if (shortcuts_changed) {
-    if (auto failed = shortcuts::register_all_shortcuts(pieces.hotkeys, decoded->shortcuts)) {
+    if (auto registered = shortcuts::register_all_shortcuts(pieces.hotkeys, decoded->shortcuts); !registered) {
       restore_previous_shortcuts();
-      return std::unexpected(*failed);
+      return std::unexpected(registered.error().message());
     }
   }
 
