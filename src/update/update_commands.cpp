@@ -17,7 +17,7 @@ void register_update_commands(commands::Dispatcher& dispatcher, settings::Settin
                   }});
   dispatcher.add({"open_download_page", {}, RunsOn::Main, [&settings, opener](const Call&) -> Reply {
                     if (auto opened = open_download_page(settings.snapshot().apiBaseUrl, *opener); !opened)
-                      return std::unexpected(opened.error());
+                      return std::unexpected(opened.error().message());
                     return Json(nullptr);
                   }});
 }
