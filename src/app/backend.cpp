@@ -13,7 +13,6 @@
 #include "platform/folders.h"
 #include "prep/account.h"
 #include "prep/account_commands.h"
-#include "update/update_commands.h"
 #include "storage/database.h"
 
 namespace orvane::app {
@@ -42,14 +41,12 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   std::unique_ptr<Backend> backend(new Backend());
   backend->state_.reset(new AppState{*folders, std::move(settings), std::move(*database), backend->events_,
                                      facilities.hotkeys, &facilities.main_thread});
-  backend->state_->session = make_session_controller(*backend->state_);
-  backend->dispatcher_ = std::make_unique<commands::Dispatcher>(*backend->state_, facilities.main_thread, backend->pool_);
-  register_all_commands(*backend->dispatcher_, *backend->state_);
-  if (facilities.credentials && facilities.opener) {
-    backend->state_->account = prep::make_app_account(*backend->state_, facilities.credentials, facilities.opener);
-    prep::register_account_commands(*backend->dispatcher_, backend->state_->account);
-  }
-  if (facilities.opener) update::register_update_commands(*backend->dispatcher_, facilities.opener);
+  AppState& state = *backend->state_;
+  state.session = make_session_controller(state);
+  if (facilities.credentials && facilities.opener)
+    state.account = prep::make_app_account(state.settings, state.events, facilities.credentials, facilities.opener);
+  backend->dispatcher_ = std::make_unique<commands::Dispatcher>(facilities.main_thread, backend->pool_);
+  register_all_commands(*backend->dispatcher_, state, facilities.opener);
   return backend;
 }
 
@@ -80,12 +77,13 @@ void Backend::attach_windows(platform::WindowShell& windows) {
   shield_ = std::make_unique<ScreenShield>(*affinity_);
   state_->windows = &windows;
   state_->shield = shield_.get();
-  apply_copilot_preferences(*state_);
+  auto pieces = window_pieces(*state_);
+  apply_copilot_preferences(pieces);
   // Announced after a moment, when the pages are listening.
-  if (auto notice = apply_startup_shield(*state_))
+  if (auto notice = apply_startup_shield(pieces))
     notices_.post_after(std::chrono::milliseconds(500), [this, notice = *notice] { commands::emit_app_notice(events_, notice); });
 
-  shortcut_target_ = std::make_unique<AppShortcutTarget>(*state_, pool_);
+  shortcut_target_ = std::make_unique<AppShortcutTarget>(pieces, pool_);
   state_->hotkeys.set_handler([target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed,
                                                                  std::string_view press) {
     shortcuts::on_shortcut(*target, pressed, press);

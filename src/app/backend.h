@@ -86,7 +86,8 @@ class Backend {
 // The hosts' last step: logs "Orvane stopped", then flushes and closes the log.
 void close_log_at_exit();
 
-// Registers the commands of every module with the dispatcher.
-void register_all_commands(commands::Dispatcher& dispatcher, AppState& state);
+// Registers the commands of every module with the dispatcher. The account commands need
+// `state.account`, the update commands the opener; without them those commands are absent.
+void register_all_commands(commands::Dispatcher& dispatcher, AppState& state, std::shared_ptr<platform::Opener> opener);
 
 }  // namespace orvane::app

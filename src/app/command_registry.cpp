@@ -1,20 +1,25 @@
 // Every module's commands, registered in one place so the full command table is easy to find.
+// Each module's handlers keep references to only the pieces of the state they use.
 #include "app/backend.h"
 #include "app/window_commands.h"
 #include "audio/capture/capture_commands.h"
 #include "commands/session_commands.h"
 #include "commands/session_records_commands.h"
+#include "prep/account_commands.h"
 #include "session/session_controller.h"
 #include "settings/settings_commands.h"
+#include "update/update_commands.h"
 
 namespace orvane::app {
 
-void register_all_commands(commands::Dispatcher& dispatcher, AppState& state) {
-  settings::register_settings_commands(dispatcher);
+void register_all_commands(commands::Dispatcher& dispatcher, AppState& state, std::shared_ptr<platform::Opener> opener) {
+  settings::register_settings_commands(dispatcher, state.settings, state.hotkeys, state.events, state.windows);
   commands::register_session_commands(dispatcher, *state.session);
   commands::register_session_record_commands(dispatcher, *state.database, *state.session);
-  register_window_commands(dispatcher);
+  register_window_commands(dispatcher, window_pieces(state));
   audio::register_audio_capture_commands(dispatcher);
+  if (state.account) prep::register_account_commands(dispatcher, state.account);
+  if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
 }
 
 }  // namespace orvane::app

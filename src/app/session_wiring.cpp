@@ -54,7 +54,7 @@ std::shared_ptr<session::SessionController> make_session_controller(AppState& st
       .settings = state.settings,
       .prepare_pipeline = [&state](const session::SessionStartInfo& start) { return prepare_pipeline(state, start); },
       .warm_up = [](const std::string& url) { (void)api::HttpAgent::shared().perform({.method = "GET", .url = url, .body = {}, .token = {}}); },
-      .show_windows = [&state](session::SessionMode mode) { show_session_windows(state, mode); },
+      .show_windows = [&state](session::SessionMode mode) { show_session_windows(window_pieces(state), mode); },
   });
 }
 

@@ -19,51 +19,51 @@ using commands::Reply;
 using platform::kCopilotWindow;
 using platform::kMainWindow;
 
-Result<platform::WindowShell*> find(AppState& state, std::string_view label) {
-  if (!state.windows || !state.windows->exists(label)) return fail(Error::window_not_found(std::string(label)));
-  return state.windows;
+Result<platform::WindowShell*> find(const WindowPieces& pieces, std::string_view label) {
+  if (!pieces.windows || !pieces.windows->exists(label)) return fail(Error::window_not_found(std::string(label)));
+  return pieces.windows;
 }
 
-ShieldResult apply_shield(AppState& state, std::string_view label, bool on) {
-  bool keep_above = label == kCopilotWindow && state.settings.snapshot().copilot.alwaysOnTop;
-  return state.shield->apply(*state.windows, label, on, keep_above);
+ShieldResult apply_shield(const WindowPieces& pieces, std::string_view label, bool on) {
+  bool keep_above = label == kCopilotWindow && pieces.settings.snapshot().copilot.alwaysOnTop;
+  return pieces.shield->apply(*pieces.windows, label, on, keep_above);
 }
 
-bool live_session_running(AppState& state) { return state.session && state.session->live_session_running(); }
+bool live_session_running(const WindowPieces& pieces) { return pieces.session && pieces.session->live_session_running(); }
 
 // A window that closes ends the session; with none running the refusal is simply dropped.
-void end_live_session(AppState& state, bool discard) {
-  if (state.session) (void)state.session->end(discard);
+void end_live_session(const WindowPieces& pieces, bool discard) {
+  if (pieces.session) (void)pieces.session->end(discard);
 }
 
 // Pausing and ending from a shortcut; without a controller nothing can run, so both are refused as
 // for an idle session.
-Status toggle_pause(AppState& state) {
-  if (!state.session) return fail(Error::session_state("pause", "idle"));
-  auto toggled = state.session->toggle_pause();
+Status toggle_pause(const WindowPieces& pieces) {
+  if (!pieces.session) return fail(Error::session_state("pause", "idle"));
+  auto toggled = pieces.session->toggle_pause();
   if (!toggled) return fail(toggled.error());
   return {};
 }
 
-Status end_live_session_keeping_speech(AppState& state) {
-  if (!state.session) return fail(Error::session_state("end", "idle"));
-  auto ended = state.session->end(false);
+Status end_live_session_keeping_speech(const WindowPieces& pieces) {
+  if (!pieces.session) return fail(Error::session_state("end", "idle"));
+  auto ended = pieces.session->end(false);
   if (!ended) return fail(ended.error());
   return {};
 }
 
 // FIXME: the live answer and screen question services plug in here; until then there is no answer
 // to ask for.
-Status live_answer_latest(AppState&) { return fail(std::string(shortcuts::kAnswerNowWithoutSession)); }
-Status live_screen_answer(AppState&) { return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession)); }
+Status live_answer_latest(const WindowPieces&) { return fail(std::string(shortcuts::kAnswerNowWithoutSession)); }
+Status live_screen_answer(const WindowPieces&) { return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession)); }
 
 // Runs a window operation on the main thread and waits for it; for "pool" commands only.
 template <class F>
-auto on_main_and_wait(AppState& state, F fn) -> decltype(fn()) {
-  if (!state.main_thread || state.main_thread->is_current()) return fn();
+auto on_main_and_wait(const WindowPieces& pieces, F fn) -> decltype(fn()) {
+  if (!pieces.main_thread || pieces.main_thread->is_current()) return fn();
   std::promise<decltype(fn())> done;
   auto result = done.get_future();
-  state.main_thread->post([&] {
+  pieces.main_thread->post([&] {
     if constexpr (std::is_void_v<decltype(fn())>) {
       fn();
       done.set_value();
@@ -84,12 +84,12 @@ Reply to_reply(const Result<bool>& value) {
   return Json(*value);
 }
 
-Status hide_copilot_and_keep_main(AppState& state) {
-  auto windows = find(state, kCopilotWindow);
+Status hide_copilot_and_keep_main(const WindowPieces& pieces) {
+  auto windows = find(pieces, kCopilotWindow);
   if (!windows) return fail(windows.error());
   if (auto hidden = (*windows)->hide(kCopilotWindow); !hidden) return hidden;
-  auto main_visible = state.windows->is_visible(kMainWindow);
-  if (!main_visible || !*main_visible) return show_main(state);
+  auto main_visible = pieces.windows->is_visible(kMainWindow);
+  if (!main_visible || !*main_visible) return show_main(pieces);
   return {};
 }
 
@@ -106,56 +106,60 @@ Reply system_info() {
 
 }  // namespace
 
-Status show_main(AppState& state) {
-  auto windows = find(state, kMainWindow);
+WindowPieces window_pieces(AppState& state) {
+  return {state.windows, state.shield, state.settings, state.events, state.main_thread, state.session};
+}
+
+Status show_main(const WindowPieces& pieces) {
+  auto windows = find(pieces, kMainWindow);
   if (!windows) return fail(windows.error());
   auto& w = **windows;
-  apply_shield(state, kMainWindow, state.shield->enabled());
+  apply_shield(pieces, kMainWindow, pieces.shield->enabled());
   if (auto r = w.unminimize(kMainWindow); !r) return r;
   if (auto r = w.show(kMainWindow); !r) return r;
-  state.events.emit("main-visibility-changed", true);
+  pieces.events.emit("main-visibility-changed", true);
   return w.focus(kMainWindow);
 }
 
-Status hide_main(AppState& state) {
-  auto windows = find(state, kMainWindow);
+Status hide_main(const WindowPieces& pieces) {
+  auto windows = find(pieces, kMainWindow);
   if (!windows) return fail(windows.error());
   if (auto r = (*windows)->hide(kMainWindow); !r) return r;
-  state.events.emit("main-visibility-changed", false);
+  pieces.events.emit("main-visibility-changed", false);
   return {};
 }
 
-Result<bool> toggle_main(AppState& state) {
-  auto windows = find(state, kMainWindow);
+Result<bool> toggle_main(const WindowPieces& pieces) {
+  auto windows = find(pieces, kMainWindow);
   if (!windows) return fail(windows.error());
   auto visible = (*windows)->is_visible(kMainWindow);
   auto minimized = (*windows)->is_minimized(kMainWindow);
   // A state that can't be read counts as hidden: showing is the safe way out.
   if (visible && minimized && *visible && !*minimized) {
-    if (auto r = hide_main(state); !r) return fail(r.error());
+    if (auto r = hide_main(pieces); !r) return fail(r.error());
     return false;
   }
-  if (auto r = show_main(state); !r) return fail(r.error());
+  if (auto r = show_main(pieces); !r) return fail(r.error());
   return true;
 }
 
-Status show_copilot(AppState& state) {
-  auto windows = find(state, kCopilotWindow);
+Status show_copilot(const WindowPieces& pieces) {
+  auto windows = find(pieces, kCopilotWindow);
   if (!windows) return fail(windows.error());
-  apply_shield(state, kCopilotWindow, state.shield->enabled());
+  apply_shield(pieces, kCopilotWindow, pieces.shield->enabled());
   // The copilot page shows the current state; a session operation holding the lock (a start shows
   // the copilot) publishes its own.
-  if (state.session) state.session->try_announce();
+  if (pieces.session) pieces.session->try_announce();
   if (auto r = (*windows)->show(kCopilotWindow); !r) return r;
   return (*windows)->focus(kCopilotWindow);
 }
 
-Status toggle_copilot(AppState& state) {
-  auto copilot = find(state, kCopilotWindow);
+Status toggle_copilot(const WindowPieces& pieces) {
+  auto copilot = find(pieces, kCopilotWindow);
   if (!copilot) return fail(copilot.error());
-  auto main = find(state, kMainWindow);
+  auto main = find(pieces, kMainWindow);
   if (!main) return fail(main.error());
-  auto& w = *state.windows;
+  auto& w = *pieces.windows;
 
   bool any_visible = false;
   for (auto label : {kCopilotWindow, kMainWindow}) {
@@ -170,86 +174,86 @@ Status toggle_copilot(AppState& state) {
     }
     return {};
   }
-  if (live_session_running(state)) {
+  if (live_session_running(pieces)) {
     if (auto r = w.set_skip_taskbar(kCopilotWindow, false); !r) return r;
     if (auto r = w.show(kCopilotWindow); !r) return r;
-    return show_copilot(state);
+    return show_copilot(pieces);
   }
   if (auto r = w.set_skip_taskbar(kMainWindow, false); !r) return r;
   if (auto r = w.show(kMainWindow); !r) return r;
-  return show_main(state);
+  return show_main(pieces);
 }
 
-void show_session_windows(AppState& state, session::SessionMode mode) {
-  on_main_and_wait(state, [&] {
-    (void)show_copilot(state);
+void show_session_windows(const WindowPieces& pieces, session::SessionMode mode) {
+  on_main_and_wait(pieces, [&] {
+    (void)show_copilot(pieces);
     // The interview runs in the call: the main window steps aside, without telling the pages.
-    if (mode == session::SessionMode::Live && state.windows) (void)state.windows->hide(kMainWindow);
+    if (mode == session::SessionMode::Live && pieces.windows) (void)pieces.windows->hide(kMainWindow);
   });
 }
 
-void close_main(AppState& state) {
-  end_live_session(state, true);
-  if (state.windows) state.windows->request_exit(0);
+void close_main(const WindowPieces& pieces) {
+  end_live_session(pieces, true);
+  if (pieces.windows) pieces.windows->request_exit(0);
 }
 
-bool toggle_screen_shield(AppState& state) {
-  bool on = !state.shield->enabled();
-  state.shield->clear();
-  state.shield->set_enabled(on);  // flips even when there is no window to apply it to
+bool toggle_screen_shield(const WindowPieces& pieces) {
+  bool on = !pieces.shield->enabled();
+  pieces.shield->clear();
+  pieces.shield->set_enabled(on);  // flips even when there is no window to apply it to
   for (auto label : {kCopilotWindow, kMainWindow}) {
-    if (!state.windows || !state.windows->exists(label)) continue;
-    apply_shield(state, label, on);
+    if (!pieces.windows || !pieces.windows->exists(label)) continue;
+    apply_shield(pieces, label, on);
   }
-  if (auto last = state.shield->last())
-    commands::emit_app_notice(state.events, fmt::format("{}: {}", status_label(last->status), last->detail));
+  if (auto last = pieces.shield->last())
+    commands::emit_app_notice(pieces.events, fmt::format("{}: {}", status_label(last->status), last->detail));
   return on;
 }
 
-void apply_copilot_preferences(AppState& state) {
-  if (!state.windows) return;
-  (void)state.windows->apply_copilot_preferences(state.settings.snapshot().copilot);
+void apply_copilot_preferences(const WindowPieces& pieces) {
+  if (!pieces.windows) return;
+  (void)pieces.windows->apply_copilot_preferences(pieces.settings.snapshot().copilot);
 }
 
-std::optional<std::string> apply_startup_shield(AppState& state) {
-  state.shield->clear();
+std::optional<std::string> apply_startup_shield(const WindowPieces& pieces) {
+  pieces.shield->clear();
   for (auto label : {kMainWindow, kCopilotWindow}) {
-    if (!state.windows || !state.windows->exists(label)) continue;
-    apply_shield(state, label, true);
+    if (!pieces.windows || !pieces.windows->exists(label)) continue;
+    apply_shield(pieces, label, true);
   }
-  auto last = state.shield->last();
+  auto last = pieces.shield->last();
   if (!last || (last->status != ShieldStatus::Partial && last->status != ShieldStatus::Unavailable))
     return std::nullopt;
   return "Screen Shield: " + last->detail;
 }
 
-void on_close_requested(AppState& state, std::string_view label) {
+void on_close_requested(const WindowPieces& pieces, std::string_view label) {
   if (label == kMainWindow) {
-    close_main(state);
+    close_main(pieces);
     return;
   }
-  end_live_session(state, false);
-  if (auto r = hide_copilot_and_keep_main(state); !r)
+  end_live_session(pieces, false);
+  if (auto r = hide_copilot_and_keep_main(pieces); !r)
     log::warn(log::kApp, fmt::format("Could not close the copilot window: {}", r.error().message()));
 }
 
-void register_window_commands(commands::Dispatcher& dispatcher) {
+void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pieces) {
   using commands::Call;
   using commands::RunsOn;
-  auto main_command = [&dispatcher](const char* name, std::function<Reply(AppState&)> body) {
-    dispatcher.add({name, {}, RunsOn::Main, [body](const Call& call) { return body(call.state); }});
+  auto main_command = [&dispatcher, pieces](const char* name, std::function<Reply(const WindowPieces&)> body) {
+    dispatcher.add({name, {}, RunsOn::Main, [body, pieces](const Call&) { return body(pieces); }});
   };
 
-  main_command("show_main", [](AppState& s) { return to_reply(show_main(s)); });
-  main_command("hide_main", [](AppState& s) { return to_reply(hide_main(s)); });
-  main_command("toggle_main", [](AppState& s) { return to_reply(toggle_main(s)); });
-  main_command("close_main", [](AppState& s) -> Reply {
+  main_command("show_main", [](const WindowPieces& s) { return to_reply(show_main(s)); });
+  main_command("hide_main", [](const WindowPieces& s) { return to_reply(hide_main(s)); });
+  main_command("toggle_main", [](const WindowPieces& s) { return to_reply(toggle_main(s)); });
+  main_command("close_main", [](const WindowPieces& s) -> Reply {
     close_main(s);
     return Json(nullptr);
   });
   // Commands that only touch the main window.
   auto on_main_window = [&main_command](const char* name, std::function<Reply(platform::WindowShell&)> body) {
-    main_command(name, [body](AppState& s) -> Reply {
+    main_command(name, [body](const WindowPieces& s) -> Reply {
       auto windows = find(s, kMainWindow);
       if (!windows) return std::unexpected(windows.error().message());
       return body(**windows);
@@ -266,51 +270,51 @@ void register_window_commands(commands::Dispatcher& dispatcher) {
   });
   on_main_window("is_main_maximized", [](platform::WindowShell& w) { return to_reply(w.is_maximized(kMainWindow)); });
   on_main_window("is_main_visible", [](platform::WindowShell& w) { return to_reply(w.is_visible(kMainWindow)); });
-  main_command("show_copilot", [](AppState& s) { return to_reply(show_copilot(s)); });
-  main_command("toggle_copilot", [](AppState& s) { return to_reply(toggle_copilot(s)); });
-  dispatcher.add({"close_copilot", {}, RunsOn::Pool, [](const Call& call) -> Reply {
-                    end_live_session(call.state, false);
-                    return to_reply(on_main_and_wait(call.state, [&] { return hide_copilot_and_keep_main(call.state); }));
+  main_command("show_copilot", [](const WindowPieces& s) { return to_reply(show_copilot(s)); });
+  main_command("toggle_copilot", [](const WindowPieces& s) { return to_reply(toggle_copilot(s)); });
+  dispatcher.add({"close_copilot", {}, RunsOn::Pool, [pieces](const Call&) -> Reply {
+                    end_live_session(pieces, false);
+                    return to_reply(on_main_and_wait(pieces, [&] { return hide_copilot_and_keep_main(pieces); }));
                   }});
-  main_command("toggle_screen_shield", [](AppState& s) -> Reply { return Json(toggle_screen_shield(s)); });
-  main_command("get_screen_shield", [](AppState& s) -> Reply { return Json(s.shield->enabled()); });
-  main_command("get_screen_shield_status", [](AppState& s) -> Reply {
+  main_command("toggle_screen_shield", [](const WindowPieces& s) -> Reply { return Json(toggle_screen_shield(s)); });
+  main_command("get_screen_shield", [](const WindowPieces& s) -> Reply { return Json(s.shield->enabled()); });
+  main_command("get_screen_shield_status", [](const WindowPieces& s) -> Reply {
     auto last = s.shield->last();
     return last ? to_json(*last) : Json(nullptr);
   });
-  main_command("get_system_info", [](AppState&) { return system_info(); });
+  main_command("get_system_info", [](const WindowPieces&) { return system_info(); });
 }
 
-settings::Settings AppShortcutTarget::settings() const { return state_.settings.snapshot(); }
+settings::Settings AppShortcutTarget::settings() const { return pieces_.settings.snapshot(); }
 
-void AppShortcutTarget::on_main_thread(std::function<void()> task) { state_.main_thread->post(std::move(task)); }
+void AppShortcutTarget::on_main_thread(std::function<void()> task) { pieces_.main_thread->post(std::move(task)); }
 
 void AppShortcutTarget::in_background(std::function<void()> task) { pool_.submit(std::move(task)); }
 
-void AppShortcutTarget::notice(const std::string& text) { commands::emit_app_notice(state_.events, text); }
+void AppShortcutTarget::notice(const std::string& text) { commands::emit_app_notice(pieces_.events, text); }
 
-Status AppShortcutTarget::toggle_copilot() { return app::toggle_copilot(state_); }
+Status AppShortcutTarget::toggle_copilot() { return app::toggle_copilot(pieces_); }
 
 Status AppShortcutTarget::toggle_main() {
-  auto shown = app::toggle_main(state_);
+  auto shown = app::toggle_main(pieces_);
   if (!shown) return fail(shown.error());
   return {};
 }
 
-Status AppShortcutTarget::show_copilot() { return app::show_copilot(state_); }
+Status AppShortcutTarget::show_copilot() { return app::show_copilot(pieces_); }
 
 std::expected<settings::Settings, std::string> AppShortcutTarget::save_settings(settings::Settings changed) {
-  auto saved = state_.settings.save(std::move(changed));
+  auto saved = pieces_.settings.save(std::move(changed));
   if (!saved) return saved;
-  apply_copilot_preferences(state_);
-  state_.events.emit("settings-changed", settings::to_json(*saved));
+  apply_copilot_preferences(pieces_);
+  pieces_.events.emit("settings-changed", settings::to_json(*saved));
   return saved;
 }
 
-bool AppShortcutTarget::live_session_running() { return app::live_session_running(state_); }
-Status AppShortcutTarget::toggle_pause() { return app::toggle_pause(state_); }
-Status AppShortcutTarget::end_session() { return end_live_session_keeping_speech(state_); }
-Status AppShortcutTarget::answer_now() { return live_answer_latest(state_); }
-Status AppShortcutTarget::analyze_screen() { return live_screen_answer(state_); }
+bool AppShortcutTarget::live_session_running() { return app::live_session_running(pieces_); }
+Status AppShortcutTarget::toggle_pause() { return app::toggle_pause(pieces_); }
+Status AppShortcutTarget::end_session() { return end_live_session_keeping_speech(pieces_); }
+Status AppShortcutTarget::answer_now() { return live_answer_latest(pieces_); }
+Status AppShortcutTarget::analyze_screen() { return live_screen_answer(pieces_); }
 
 }  // namespace orvane::app

@@ -1,7 +1,7 @@
 #pragma once
 // The window operations of both hosts: show, hide, toggle and close the main and copilot windows,
 // the copilot preferences, the screen shield and the window-close events. Everything here runs on
-// the main thread (the thread of AppState::main_thread) unless it says otherwise.
+// the main thread (the thread of WindowPieces::main_thread) unless it says otherwise.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,36 +15,51 @@
 
 namespace orvane::app {
 
-Status show_main(AppState& state);
-Status hide_main(AppState& state);
+class ScreenShield;
+
+// What the window operations reach, as references into AppState. The host creates its windows, and
+// with them the shield, after the commands are registered: both pointers are read at each use.
+struct WindowPieces {
+  platform::WindowShell* const& windows;  // null until the host has created its windows
+  ScreenShield* const& shield;            // set with the windows
+  settings::SettingsStore& settings;
+  commands::EventEmitter& events;
+  MainThread* const& main_thread;  // the thread that owns the windows
+  const std::shared_ptr<session::SessionController>& session;  // null without a session controller
+};
+
+WindowPieces window_pieces(AppState& state);
+
+Status show_main(const WindowPieces& pieces);
+Status hide_main(const WindowPieces& pieces);
 // True when the main window was shown.
-Result<bool> toggle_main(AppState& state);
-Status show_copilot(AppState& state);
-Status toggle_copilot(AppState& state);
+Result<bool> toggle_main(const WindowPieces& pieces);
+Status show_copilot(const WindowPieces& pieces);
+Status toggle_copilot(const WindowPieces& pieces);
 // After a session start, from the starting thread with no lock held: shows the copilot and, for a
 // live interview, hides the main window. Waits for the main thread; errors are ignored.
-void show_session_windows(AppState& state, session::SessionMode mode);
+void show_session_windows(const WindowPieces& pieces, session::SessionMode mode);
 // Ends the live session at once (queued speech dropped) and asks the window loop to exit with code 0.
-void close_main(AppState& state);
+void close_main(const WindowPieces& pieces);
 // The new switch.
-bool toggle_screen_shield(AppState& state);
-void apply_copilot_preferences(AppState& state);
+bool toggle_screen_shield(const WindowPieces& pieces);
+void apply_copilot_preferences(const WindowPieces& pieces);
 
 // Start-up: shield on for "main" then "copilot". Returns the notice to announce for a partial or
 // unavailable outcome, "Screen Shield: {detail}".
-std::optional<std::string> apply_startup_shield(AppState& state);
+std::optional<std::string> apply_startup_shield(const WindowPieces& pieces);
 
 // A close request from the window manager. The host never closes the window itself: main ends the
 // process, copilot is only hidden.
-void on_close_requested(AppState& state, std::string_view label);
+void on_close_requested(const WindowPieces& pieces, std::string_view label);
 
-void register_window_commands(commands::Dispatcher& dispatcher);
+void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pieces);
 
 // The shortcut handler's view of the application: window and settings actions on the main thread,
-// session and answer actions on the worker pool (joined before AppState goes away).
+// session and answer actions on the worker pool (joined before the pieces go away).
 class AppShortcutTarget final : public shortcuts::ShortcutTarget {
  public:
-  AppShortcutTarget(AppState& state, WorkerPool& pool) : state_(state), pool_(pool) {}
+  AppShortcutTarget(WindowPieces pieces, WorkerPool& pool) : pieces_(pieces), pool_(pool) {}
   settings::Settings settings() const override;
   void on_main_thread(std::function<void()> task) override;
   void in_background(std::function<void()> task) override;
@@ -60,7 +75,7 @@ class AppShortcutTarget final : public shortcuts::ShortcutTarget {
   Status analyze_screen() override;
 
  private:
-  AppState& state_;
+  WindowPieces pieces_;
   WorkerPool& pool_;
 };
 

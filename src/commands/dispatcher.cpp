@@ -51,8 +51,7 @@ std::optional<std::string> Call::optional_string(const char* key) const {
   return it->get<std::string>();
 }
 
-Dispatcher::Dispatcher(AppState& state, MainThread& main_thread, WorkerPool& pool)
-    : state_(state), main_thread_(main_thread), pool_(pool) {}
+Dispatcher::Dispatcher(MainThread& main_thread, WorkerPool& pool) : main_thread_(main_thread), pool_(pool) {}
 
 void Dispatcher::add(Command command) {
   auto name = command.name;
@@ -99,7 +98,7 @@ void Dispatcher::dispatch(std::string window, const std::string& name, Json args
       done(std::unexpected(std::string(app::kClosingMessage)));
       return;
     }
-    Call call{state_, window, args};
+    Call call{window, args};
     done(run_guarded(command, call));
   };
   std::shared_lock lock(closing_);

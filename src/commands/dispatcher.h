@@ -18,10 +18,6 @@
 #include "core/executors.h"
 #include "core/json.h"
 
-namespace orvane {
-struct AppState;
-}
-
 namespace orvane::commands {
 
 enum class ArgType { String, Bool, Number, Object, Json, OptionalString };
@@ -35,7 +31,6 @@ struct Arg {
 using Reply = std::expected<Json, std::string>;
 
 struct Call {
-  AppState& state;
   std::string window;  // label of the calling window: "main" or "copilot"
   const Json& args;    // checked against the declared arguments
 
@@ -55,7 +50,7 @@ struct Command {
 
 class Dispatcher {
  public:
-  Dispatcher(AppState& state, MainThread& main_thread, WorkerPool& pool);
+  Dispatcher(MainThread& main_thread, WorkerPool& pool);
 
   void add(Command command);
   bool has(const std::string& name) const;
@@ -72,7 +67,6 @@ class Dispatcher {
   static std::optional<std::string> check_arguments(const Command& command, const Json& args);
 
  private:
-  AppState& state_;
   MainThread& main_thread_;
   WorkerPool& pool_;
   std::map<std::string, Command, std::less<>> commands_;

@@ -230,7 +230,7 @@ Result<Json> Account::start_link() {
 
   if (deps_.opener) {
     if (auto opened = deps_.opener->open_uri(start->verification_url); !opened)
-      log::warn(log::kPrep, fmt::format("Could not open the browser: {}", opened.error()));
+      log::warn(log::kPrep, fmt::format("Could not open the browser: {}", opened.error().message()));
   }
 
   std::thread(&Account::poll_link, shared_from_this(), flow, start->device_code, start->interval, start->expires_in)

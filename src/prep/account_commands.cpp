@@ -1,17 +1,18 @@
 #include "prep/account_commands.h"
 
-#include "app/app_state.h"
 #include "commands/events.h"
+#include "settings/settings_store.h"
 
 namespace orvane::prep {
 
-std::shared_ptr<Account> make_app_account(AppState& state, std::shared_ptr<platform::CredentialStore> credentials,
+std::shared_ptr<Account> make_app_account(settings::SettingsStore& settings, commands::EventEmitter& events,
+                                          std::shared_ptr<platform::CredentialStore> credentials,
                                           std::shared_ptr<platform::Opener> opener) {
   AccountDeps deps;
-  deps.base_url = [&state] { return state.settings.snapshot().apiBaseUrl; };
+  deps.base_url = [&settings] { return settings.snapshot().apiBaseUrl; };
   deps.credentials = std::move(credentials);
   deps.opener = std::move(opener);
-  deps.emit = [&events = state.events](std::string_view status) {
+  deps.emit = [&events](std::string_view status) {
     events.emit("account-changed", Json{{"status", status}});
   };
   return Account::create(std::move(deps));

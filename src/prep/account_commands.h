@@ -6,15 +6,20 @@
 #include "commands/dispatcher.h"
 #include "prep/account.h"
 
-namespace orvane {
-struct AppState;
+namespace orvane::commands {
+class EventEmitter;
+}
+namespace orvane::settings {
+class SettingsStore;
 }
 
 namespace orvane::prep {
 
 // The account service of the running app: the base URL comes from the settings at each call and
 // "account-changed" {"status"} goes to every window through the app's event emitter.
-std::shared_ptr<Account> make_app_account(AppState& state, std::shared_ptr<platform::CredentialStore> credentials,
+// Keeps the references to `settings` and `events`.
+std::shared_ptr<Account> make_app_account(settings::SettingsStore& settings, commands::EventEmitter& events,
+                                          std::shared_ptr<platform::CredentialStore> credentials,
                                           std::shared_ptr<platform::Opener> opener);
 
 void register_account_commands(commands::Dispatcher& dispatcher, std::shared_ptr<Account> account);

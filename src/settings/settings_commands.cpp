@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "app/app_state.h"
 #include "commands/events.h"
 #include "core/logging.h"
 #include "platform/hotkeys.h"
@@ -15,28 +14,34 @@ namespace {
 
 using commands::Reply;
 
-Reply update_settings(const commands::Call& call) {
+struct SettingsPieces {
+  SettingsStore& settings;
+  platform::HotkeyFacility& hotkeys;
+  commands::EventEmitter& events;
+  platform::WindowShell* const& windows;
+};
+
+Reply update_settings(const SettingsPieces& pieces, const commands::Call& call) {
   auto decoded = from_json(call.args.at("settings"));
   if (!decoded) return std::unexpected(fmt::format("Command update_settings needs 'settings' to be a settings record: {}.", decoded.error()));
-  if (auto invalid = validate_settings(*decoded)) return std::unexpected(*invalid);
+  if (auto valid = validate_settings(*decoded); !valid) return std::unexpected(valid.error().message());
 
-  auto& state = call.state;
-  Settings previous = state.settings.snapshot();
+  Settings previous = pieces.settings.snapshot();
   bool shortcuts_changed = decoded->shortcuts != previous.shortcuts;
 
   auto restore_previous_shortcuts = [&] {
-    if (auto restore = shortcuts::register_all_shortcuts(state.hotkeys, previous.shortcuts))
-      log::error(log::kCommands, fmt::format("Could not restore previous shortcuts: {}", *restore));
+    if (auto restored = shortcuts::register_all_shortcuts(pieces.hotkeys, previous.shortcuts); !restored)
+      log::error(log::kCommands, fmt::format("Could not restore previous shortcuts: {}", restored.error().message()));
   };
 
   if (shortcuts_changed) {
-    if (auto failed = shortcuts::register_all_shortcuts(state.hotkeys, decoded->shortcuts)) {
+    if (auto registered = shortcuts::register_all_shortcuts(pieces.hotkeys, decoded->shortcuts); !registered) {
       restore_previous_shortcuts();
-      return std::unexpected(*failed);
+      return std::unexpected(registered.error().message());
     }
   }
 
-  auto saved = state.settings.save(std::move(*decoded));
+  auto saved = pieces.settings.save(std::move(*decoded));
   if (!saved) {
     // The record stays as it was, so the registrations must too: otherwise the old combinations
     // would be released while the settings still name them.
@@ -44,25 +49,29 @@ Reply update_settings(const commands::Call& call) {
     return std::unexpected(saved.error());
   }
 
-  if (state.windows) {
-    if (auto applied = state.windows->apply_copilot_preferences(saved->copilot); !applied)
+  if (pieces.windows) {
+    if (auto applied = pieces.windows->apply_copilot_preferences(saved->copilot); !applied)
       log::warn(log::kCommands, fmt::format("Could not apply copilot window settings: {}", applied.error().message()));
   }
   log::info(log::kCommands, "Settings updated");
   Json payload = to_json(*saved);
-  state.events.emit("settings-changed", payload);
+  pieces.events.emit("settings-changed", payload);
   return payload;
 }
 
 }  // namespace
 
-void register_settings_commands(commands::Dispatcher& dispatcher) {
+void register_settings_commands(commands::Dispatcher& dispatcher, SettingsStore& settings,
+                                platform::HotkeyFacility& hotkeys, commands::EventEmitter& events,
+                                platform::WindowShell* const& windows) {
   using commands::ArgType;
   using commands::RunsOn;
-  dispatcher.add({"get_settings", {}, RunsOn::Main, [](const commands::Call& call) -> Reply {
-                    return to_json(call.state.settings.snapshot());
+  dispatcher.add({"get_settings", {}, RunsOn::Main,
+                  [&settings](const commands::Call&) -> Reply { return to_json(settings.snapshot()); }});
+  dispatcher.add({"update_settings", {{"settings", ArgType::Object}}, RunsOn::Main,
+                  [pieces = SettingsPieces{settings, hotkeys, events, windows}](const commands::Call& call) {
+                    return update_settings(pieces, call);
                   }});
-  dispatcher.add({"update_settings", {{"settings", ArgType::Object}}, RunsOn::Main, update_settings});
 }
 
 }  // namespace orvane::settings

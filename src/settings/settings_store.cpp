@@ -20,7 +20,7 @@ std::expected<Settings, std::string> parse_file_text(const std::string& text) {
   if (json.is_discarded()) return std::unexpected("not valid JSON");
   auto parsed = from_json(json);
   if (!parsed) return parsed;
-  if (auto invalid = validate_settings(*parsed)) return std::unexpected(*invalid);
+  if (auto valid = validate_settings(*parsed); !valid) return std::unexpected(valid.error().message());
   return parsed;
 }
 
@@ -76,7 +76,7 @@ Settings SettingsStore::snapshot() const {
 std::expected<Settings, std::string> SettingsStore::save(Settings settings) {
   settings.schemaVersion = 1;
   settings.apiBaseUrl = normalize_api_base_url(settings.apiBaseUrl);
-  if (auto invalid = validate_settings(settings)) return std::unexpected(*invalid);
+  if (auto valid = validate_settings(settings); !valid) return std::unexpected(valid.error().message());
 
   auto written = files::write_atomically(file_, temp_file_for(file_), to_json(settings).dump(2));
   if (!written) return std::unexpected(written.error().detail());

@@ -10,20 +10,20 @@
 namespace orvane::settings {
 namespace {
 
-std::optional<std::string> validate_shortcuts(const ShortcutSettings& shortcuts) {
+Status validate_shortcuts(const ShortcutSettings& shortcuts) {
   std::vector<shortcuts::KeyCombination> seen;
   for (auto& [action, text] : shortcuts.in_order()) {
     auto parsed = shortcuts::parse_key_combination(text);
     if (!parsed)
-      return fmt::format("Shortcut '{}' for {} is not a valid key combination", text, action);
+      return fail(fmt::format("Shortcut '{}' for {} is not a valid key combination", text, action));
     if (!parsed->has(shortcuts::kCtrl) && !parsed->has(shortcuts::kAlt) && !parsed->has(shortcuts::kSuper))
-      return fmt::format("Shortcut '{}' for {} needs Ctrl, Alt or Win so it doesn't capture normal typing",
-                         text, action);
+      return fail(fmt::format("Shortcut '{}' for {} needs Ctrl, Alt or Win so it doesn't capture normal typing",
+                                  text, action));
     for (auto& earlier : seen)
-      if (earlier == *parsed) return fmt::format("Shortcut '{}' is assigned to more than one action", text);
+      if (earlier == *parsed) return fail(fmt::format("Shortcut '{}' is assigned to more than one action", text));
     seen.push_back(*parsed);
   }
-  return std::nullopt;
+  return {};
 }
 
 bool valid_language(const std::string& language) {
@@ -34,19 +34,19 @@ bool valid_language(const std::string& language) {
 
 }  // namespace
 
-std::optional<std::string> validate_settings(const Settings& s) {
-  if (auto error = validate_shortcuts(s.shortcuts)) return error;
+Status validate_settings(const Settings& s) {
+  if (auto valid = validate_shortcuts(s.shortcuts); !valid) return valid;
   if (!valid_language(s.transcription.language))
-    return "Language must be a two-letter code such as en, or empty to detect it.";
+    return fail("Language must be a two-letter code such as en, or empty to detect it.");
   // Written as "not within" so that NaN fails too.
-  if (!(s.copilot.opacity >= 0.3f && s.copilot.opacity <= 1.0f)) return "Panel opacity must be between 30% and 100%.";
-  if (!(s.copilot.fontScale >= 0.8f && s.copilot.fontScale <= 1.5f)) return "Text size must be between 80% and 150%.";
+  if (!(s.copilot.opacity >= 0.3f && s.copilot.opacity <= 1.0f)) return fail("Panel opacity must be between 30% and 100%.");
+  if (!(s.copilot.fontScale >= 0.8f && s.copilot.fontScale <= 1.5f)) return fail("Text size must be between 80% and 150%.");
   if (text::scalar_count(text::trim(s.customInstructions)) > kCustomInstructionsLimit)
-    return fmt::format("Custom instructions can be up to {} characters.", kCustomInstructionsLimit);
+    return fail(fmt::format("Custom instructions can be up to {} characters.", kCustomInstructionsLimit));
   auto url = text::trim(s.apiBaseUrl);
   if (!url.starts_with("https://") && !url.starts_with("http://localhost") && !url.starts_with("http://127.0.0.1"))
-    return "API URL must use https:// (http:// is only allowed for localhost)";
-  return std::nullopt;
+    return fail("API URL must use https:// (http:// is only allowed for localhost)");
+  return {};
 }
 
 std::string normalize_api_base_url(std::string_view url) {

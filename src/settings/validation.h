@@ -1,6 +1,7 @@
 #pragma once
-#include <optional>
 #include <string>
+
+#include "core/error.h"
 
 #include "settings/settings.h"
 
@@ -8,8 +9,8 @@ namespace orvane::settings {
 
 inline constexpr std::size_t kCustomInstructionsLimit = 1500;
 
-// The first broken rule's message, or nothing when the record is valid.
-std::optional<std::string> validate_settings(const Settings& settings);
+// Fails with the first broken rule's message.
+Status validate_settings(const Settings& settings);
 
 // Trims white space and removes every trailing "/".
 std::string normalize_api_base_url(std::string_view url);

@@ -5,18 +5,17 @@
 
 namespace orvane::shortcuts {
 
-std::optional<std::string> register_all_shortcuts(platform::HotkeyFacility& hotkeys,
-                                                  const settings::ShortcutSettings& shortcuts) {
-  if (auto cleared = hotkeys.unregister_all(); !cleared) return cleared.error().message();
+Status register_all_shortcuts(platform::HotkeyFacility& hotkeys, const settings::ShortcutSettings& shortcuts) {
+  if (auto cleared = hotkeys.unregister_all(); !cleared) return fail(cleared.error().message());
   for (auto& [action, text] : shortcuts.in_order()) {
     auto parsed = parse_key_combination(text);
     Status registered = parsed ? hotkeys.register_combination(*parsed)
                                : Status(fail("not a valid key combination"));
     if (!registered)
-      return fmt::format("Could not register {} for {}; another app may be using it ({})", text, action,
-                         registered.error().message());
+      return fail(fmt::format("Could not register {} for {}; another app may be using it ({})", text, action,
+                              registered.error().message()));
   }
-  return std::nullopt;
+  return {};
 }
 
 std::vector<std::string> register_shortcuts_at_startup(platform::HotkeyFacility& hotkeys,

@@ -1,6 +1,8 @@
 #pragma once
-#include <optional>
 #include <string>
+#include <vector>
+
+#include "core/error.h"
 
 #include "platform/hotkeys.h"
 #include "settings/settings.h"
@@ -8,9 +10,8 @@
 namespace orvane::shortcuts {
 
 // Unregisters everything, then registers each action's combination in the fixed order. The first
-// failure stops there (earlier ones stay registered) and is returned as the user's sentence.
-std::optional<std::string> register_all_shortcuts(platform::HotkeyFacility& hotkeys,
-                                                  const settings::ShortcutSettings& shortcuts);
+// failure stops there (earlier ones stay registered); its message is the user's sentence.
+Status register_all_shortcuts(platform::HotkeyFacility& hotkeys, const settings::ShortcutSettings& shortcuts);
 
 // Start-up registration: tries every action and returns the combinations (as written) that failed.
 std::vector<std::string> register_shortcuts_at_startup(platform::HotkeyFacility& hotkeys,

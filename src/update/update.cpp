@@ -68,9 +68,9 @@ std::string download_page_url(std::string_view base_url) {
   return text::without_trailing_slashes(base_url) + std::string(api::endpoints::kDownloadPage);
 }
 
-std::expected<void, std::string> open_download_page(std::string_view base_url, platform::Opener& opener) {
+Status open_download_page(std::string_view base_url, platform::Opener& opener) {
   if (auto opened = opener.open_uri(download_page_url(base_url)); !opened)
-    return std::unexpected(fmt::format("Could not open the browser: {}", opened.error()));
+    return fail(fmt::format("Could not open the browser: {}", opened.error().message()));
   return {};
 }
 

@@ -33,6 +33,6 @@ Json check_for_update(const api::ApiClient& client, std::string_view running_ver
 // The download page's address: the base URL without trailing "/" followed by "/download".
 std::string download_page_url(std::string_view base_url);
 // Opens the download page; "Could not open the browser: {error}" on failure.
-std::expected<void, std::string> open_download_page(std::string_view base_url, platform::Opener& opener);
+Status open_download_page(std::string_view base_url, platform::Opener& opener);
 
 }  // namespace orvane::update

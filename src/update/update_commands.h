@@ -4,9 +4,12 @@
 
 #include "commands/dispatcher.h"
 #include "platform/opener.h"
+#include "settings/settings_store.h"
 
 namespace orvane::update {
 
-void register_update_commands(commands::Dispatcher& dispatcher, std::shared_ptr<platform::Opener> opener);
+// The service address comes from `settings` at each call; the handlers keep the reference.
+void register_update_commands(commands::Dispatcher& dispatcher, settings::SettingsStore& settings,
+                              std::shared_ptr<platform::Opener> opener);
 
 }  // namespace orvane::update

@@ -19,7 +19,7 @@ class CommandFixture : public ::testing::Test {
  protected:
   CommandFixture()
       : state{{}, settings::SettingsStore::load(dir / "settings.json"), nullptr, events, hotkeys, &main_thread},
-        dispatcher(state, main_thread, pool) {
+        dispatcher(main_thread, pool) {
     events.add_listener([this](const std::string& name, const Json& payload) {
       std::lock_guard lock(mutex);
       emitted.emplace_back(name, payload);

@@ -10,10 +10,10 @@ namespace orvane::test {
 
 class RecordingOpener final : public platform::Opener {
  public:
-  std::expected<void, std::string> open_uri(std::string_view uri) override {
+  Status open_uri(std::string_view uri) override {
     std::lock_guard lock(mutex_);
     opened_.emplace_back(uri);
-    if (fails) return std::unexpected(std::string("no browser here"));
+    if (fails) return fail("no browser here");
     return {};
   }
   std::vector<std::string> opened() const {

@@ -91,13 +91,13 @@ int main() {
             backend->dispatcher().dispatch(std::move(label), cmd, std::move(args), std::move(reply));
           },
       .close_requested =
-          [&state, running](std::string_view label) {
-            if (running()) app::on_close_requested(state, label);
+          [pieces = app::window_pieces(state), running](std::string_view label) {
+            if (running()) app::on_close_requested(pieces, label);
           },
       .raise_requested =
-          [&state, running] {
+          [pieces = app::window_pieces(state), running] {
             if (!running()) return;
-            if (auto shown = app::show_main(state); !shown)
+            if (auto shown = app::show_main(pieces); !shown)
               log::warn(log::kApp, fmt::format("Could not show the main window: {}", shown.error().message()));
           },
       .opener = opener,

@@ -344,7 +344,7 @@ void WebWindows::handle_call(Window& window, std::string cmd, Json args, std::fu
 void WebWindows::handle_link(std::string_view uri) {
   if (!callbacks_.opener) return;
   if (auto opened = callbacks_.opener->open_uri(uri); !opened)
-    log::warn(log::kApp, fmt::format("Could not open a link in the browser: {}", opened.error()));
+    log::warn(log::kApp, fmt::format("Could not open a link in the browser: {}", opened.error().message()));
 }
 
 WebWindows::Window* WebWindows::find(std::string_view label) const {

@@ -9,13 +9,13 @@ namespace {
 
 class GioOpener final : public Opener {
  public:
-  std::expected<void, std::string> open_uri(std::string_view uri) override {
+  Status open_uri(std::string_view uri) override {
     GError* error = nullptr;
     std::string address(uri);
     if (g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error)) return {};
     std::string text = error && error->message ? error->message : "no application handles this address";
     if (error) g_error_free(error);
-    return std::unexpected(text);
+    return fail(std::move(text));
   }
 };
 

@@ -14,9 +14,9 @@ namespace {
 class AccountCommands : public test::CommandFixture {
  protected:
   AccountCommands() {
-    auto account = prep::make_app_account(state, platform::make_test_file_store(dir / "data"), opener);
+    auto account = prep::make_app_account(state.settings, events, platform::make_test_file_store(dir / "data"), opener);
     prep::register_account_commands(dispatcher, account);
-    update::register_update_commands(dispatcher, opener);
+    update::register_update_commands(dispatcher, state.settings, opener);
   }
 
   void SetUp() override {

@@ -205,7 +205,7 @@ class AppCommandTable : public test::CommandFixture {
   AppCommandTable() {
     state.database = *storage::open_database(dir / "orvane.db");
     state.session = app::make_session_controller(state);
-    app::register_all_commands(dispatcher, state);
+    app::register_all_commands(dispatcher, state, nullptr);
   }
 };
 

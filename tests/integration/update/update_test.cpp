@@ -92,7 +92,7 @@ TEST(DownloadPage, OpensTheSiteDownloadPageWithOneSlash) {
   opener.fails = true;
   auto failed = open_download_page("https://www.orvanehq.online", opener);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), "Could not open the browser: no browser here");
+  EXPECT_EQ(failed.error().message(), "Could not open the browser: no browser here");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class WindowCommands : public test::CommandFixture {
   WindowCommands() {
     state.windows = &windows;
     state.shield = &shield;
-    app::register_window_commands(dispatcher);
+    app::register_window_commands(dispatcher, app::window_pieces(state));
   }
 
   std::vector<std::pair<std::string, Json>> events_named(const std::string& name) {
@@ -75,7 +75,7 @@ TEST_F(WindowCommands, ToggleCopilotHidesEverythingThenBringsBackTheMainWindow) 
 TEST_F(WindowCommands, ClosingTheCopilotHidesItAndKeepsAWindowOnScreen) {
   main().visible = false;
   copilot().visible = true;
-  app::on_close_requested(state, "copilot");
+  app::on_close_requested(app::window_pieces(state), "copilot");
   EXPECT_FALSE(copilot().visible);
   EXPECT_TRUE(main().visible);
   EXPECT_FALSE(windows.exit_code);
@@ -84,13 +84,13 @@ TEST_F(WindowCommands, ClosingTheCopilotHidesItAndKeepsAWindowOnScreen) {
   ASSERT_TRUE(call("close_copilot"));  // the pool command reaches the windows through the main thread
   EXPECT_FALSE(copilot().visible);
 
-  app::on_close_requested(state, "main");
+  app::on_close_requested(app::window_pieces(state), "main");
   EXPECT_EQ(windows.exit_code, 0);
 }
 
 TEST_F(WindowCommands, ToggleScreenShieldSwitchesOffWithItsNotice) {
   affinity.build = 19045;
-  app::apply_startup_shield(state);
+  app::apply_startup_shield(app::window_pieces(state));
   EXPECT_EQ((*call("get_screen_shield_status"))["state"], "protected");
 
   EXPECT_EQ(*call("toggle_screen_shield"), false);
@@ -108,9 +108,9 @@ TEST_F(WindowCommands, ToggleScreenShieldSwitchesOffWithItsNotice) {
 
 TEST_F(WindowCommands, StartUpShieldHandsBackItsNoticeOnlyWhenNotFullyApplied) {
   affinity.build = 19045;
-  EXPECT_EQ(app::apply_startup_shield(state), std::nullopt);
+  EXPECT_EQ(app::apply_startup_shield(app::window_pieces(state)), std::nullopt);
   affinity.unsupported = "This desktop can't hide windows from screen capture.";
-  auto notice = app::apply_startup_shield(state);
+  auto notice = app::apply_startup_shield(app::window_pieces(state));
   ASSERT_TRUE(notice);
   EXPECT_EQ(*notice, "Screen Shield: " + shield.last()->detail);
   // Announcing it, after a moment, is the caller's: nothing is sent from here.
@@ -154,7 +154,7 @@ class ShortcutActions : public WindowCommands {
   }
   Json settings_file() { return Json::parse(test::read_file(dir / "settings.json")); }
 
-  app::AppShortcutTarget target{state, pool};
+  app::AppShortcutTarget target{app::window_pieces(state), pool};
 };
 
 TEST_F(ShortcutActions, ToggleAutoAnswerTwiceSavesAndAnnouncesOnThenOff) {
@@ -216,7 +216,7 @@ class WindowsWithSession : public WindowCommands {
         .events = events,
         .settings = state.settings,
         .prepare_pipeline = pipeline.prepare(),
-        .show_windows = [this](session::SessionMode mode) { app::show_session_windows(state, mode); },
+        .show_windows = [this](session::SessionMode mode) { app::show_session_windows(app::window_pieces(state), mode); },
     });
   }
   ~WindowsWithSession() override { state.session.reset(); }
@@ -262,19 +262,19 @@ TEST_F(WindowsWithSession, ClosingACopilotKeepsQueuedSpeechAndClosingTheMainWind
   EXPECT_TRUE(main().visible);
 
   ASSERT_TRUE(state.session->start(session::SessionMode::Live));
-  app::on_close_requested(state, "copilot");
+  app::on_close_requested(app::window_pieces(state), "copilot");
   EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
   EXPECT_EQ(session_status(), "ended");
 
   ASSERT_TRUE(state.session->start(session::SessionMode::Live));
-  app::on_close_requested(state, "main");
+  app::on_close_requested(app::window_pieces(state), "main");
   EXPECT_EQ(pipeline.calls.back(), "shutdown discard");
   EXPECT_EQ(session_status(), "ended");
   EXPECT_EQ(windows.exit_code, 0);
 }
 
 TEST_F(WindowsWithSession, TheSessionShortcutsPauseResumeAndEndTheSession) {
-  app::AppShortcutTarget target(state, pool);
+  app::AppShortcutTarget target(app::window_pieces(state), pool);
   auto refused = target.toggle_pause();  // nothing to pause: the handler shows "No session is running"
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), Error::Kind::SessionState);

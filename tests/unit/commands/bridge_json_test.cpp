@@ -20,8 +20,8 @@ std::vector<std::string> keys(const Json& object) {
 class BridgeJson : public test::CommandFixture {
  protected:
   BridgeJson() {
-    settings::register_settings_commands(dispatcher);
-    app::register_window_commands(dispatcher);
+    settings::register_settings_commands(dispatcher, state.settings, hotkeys, events, state.windows);
+    app::register_window_commands(dispatcher, app::window_pieces(state));
   }
 };
 

@@ -63,10 +63,10 @@ TEST(SettingsValidation, FirstBrokenRuleGivesItsMessage) {
     c.change(s);
     auto result = validate_settings(s);
     if (c.message) {
-      ASSERT_TRUE(result);
-      EXPECT_EQ(*result, c.message);
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().message(), c.message);
     } else {
-      EXPECT_FALSE(result) << *result;
+      EXPECT_TRUE(result) << result.error().message();
     }
   }
 }

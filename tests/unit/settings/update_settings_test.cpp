@@ -10,7 +10,7 @@ namespace {
 
 class UpdateSettings : public test::CommandFixture {
  protected:
-  UpdateSettings() { settings::register_settings_commands(dispatcher); }
+  UpdateSettings() { settings::register_settings_commands(dispatcher, state.settings, hotkeys, events, state.windows); }
 
   Json settings_with(const std::function<void(Json&)>& change) {
     Json s = *call("get_settings", Json::object());

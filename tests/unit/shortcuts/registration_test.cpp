@@ -9,9 +9,9 @@ TEST(ShortcutRegistration, StopsAtTheFirstTakenCombinationKeepingEarlierOnes) {
   test::FakeHotkeys hotkeys;
   hotkeys.taken = {"Ctrl+Shift+Space"};
   settings::ShortcutSettings shortcuts;
-  auto error = shortcuts::register_all_shortcuts(hotkeys, shortcuts);
-  ASSERT_TRUE(error);
-  EXPECT_EQ(*error, "Could not register Ctrl+Shift+Space for pauseResume; another app may be using it (already registered)");
+  auto registered = shortcuts::register_all_shortcuts(hotkeys, shortcuts);
+  ASSERT_FALSE(registered);
+  EXPECT_EQ(registered.error().message(), "Could not register Ctrl+Shift+Space for pauseResume; another app may be using it (already registered)");
   EXPECT_EQ(hotkeys.registered, (std::vector<std::string>{"Ctrl+Shift+V", "Ctrl+Shift+M"}));
 }
 
