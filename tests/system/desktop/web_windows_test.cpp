@@ -42,7 +42,8 @@ class GtkWindows : public ::testing::Test {
     };
     auto created = WebWindows::create(main_thread_, {.invoke = record,
                                                      .close_requested = [](std::string_view) {},
-                                                     .raise_requested = [] {}});
+                                                     .raise_requested = [] {},
+                                                     .opener = nullptr});
     ASSERT_TRUE(created) << created.error().message();
     windows_ = std::move(*created);
   }

@@ -250,7 +250,12 @@ TEST_F(WindowsWithSession, APracticeStartLeavesTheMainWindowAndShowCopilotResend
   ASSERT_TRUE(call("show_copilot"));
   auto announced = events_named("session-changed");
   ASSERT_EQ(announced.size(), before + 1);
-  EXPECT_EQ(announced.back().second, Json(session::to_json(state.session->snapshot())));
+  // The same session as now; its active time has moved on by the time it is read here.
+  auto resent = announced.back().second;
+  auto now = Json(session::to_json(state.session->snapshot()));
+  resent.erase("activeMs");
+  now.erase("activeMs");
+  EXPECT_EQ(resent, now);
 }
 
 TEST_F(WindowsWithSession, ClosingACopilotKeepsQueuedSpeechAndClosingTheMainWindowDropsIt) {
