@@ -1,6 +1,7 @@
 #pragma once
 // Starts one of our programs for a test, reads its stdout until a ready line, and ends it
-// (SIGTERM, then SIGKILL) when the object goes away.
+// (SIGTERM, then SIGKILL) when the object goes away. The program is killed as well when the thread
+// that started it ends without doing so (a crashed test), so create it on the test's main thread.
 #include <sys/types.h>
 
 #include <chrono>

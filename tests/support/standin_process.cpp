@@ -1,16 +1,10 @@
 #include "standin_process.h"
 
 #include <httplib.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace orvane::test {
 namespace {
@@ -20,51 +14,21 @@ constexpr std::string_view kReady = "ORVANE_STANDIN_READY http://127.0.0.1:";
 }  // namespace
 
 StandinProcess::StandinProcess() {
-  int out[2];
-  if (pipe(out) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const char* bin = ORVANE_STANDIN_BIN;
-  char* argv[] = {const_cast<char*>(bin), const_cast<char*>("--port"), const_cast<char*>("0"), nullptr};
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, bin, &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (rc != 0) {
-    close(out[0]);
+  std::unique_ptr<ChildProcess> process;
+  try {
+    process = std::make_unique<ChildProcess>(ORVANE_STANDIN_BIN, std::vector<std::string>{"--port", "0"});
+  } catch (const std::exception&) {
     return;
   }
-  pid_ = pid;
-
-  std::string line;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd p{out[0], POLLIN, 0};
-    if (poll(&p, 1, 200) <= 0) continue;
-    char c;
-    if (read(out[0], &c, 1) != 1) break;
-    if (c != '\n') {
-      line.push_back(c);
-      continue;
-    }
-    if (line.rfind(kReady, 0) == 0) {
-      port_ = std::stoi(line.substr(kReady.size()));
-      url_ = "http://127.0.0.1:" + std::to_string(port_);
-      break;
-    }
-    line.clear();
-  }
-  close(out[0]);
-}
-
-StandinProcess::~StandinProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-  }
+  auto line = process->wait_for_line(std::string(kReady), std::chrono::seconds(15));
+  if (!line) return;
+  const std::string_view digits = std::string_view(*line).substr(kReady.size());
+  int port = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (error != std::errc() || end != digits.data() + digits.size() || port <= 0) return;
+  port_ = port;
+  url_ = "http://127.0.0.1:" + std::to_string(port_);
+  process_ = std::move(process);
 }
 
 Json StandinProcess::dev_get(std::string_view path) {

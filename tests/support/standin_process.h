@@ -1,11 +1,12 @@
 #pragma once
 // The stand-in service as a child process for integration tests: started with --port 0, ready once
-// it printed its READY line, stopped by its process id. Helpers wrap its /dev/ controls.
+// it printed its READY line, stopped with its ChildProcess. Helpers wrap its /dev/ controls.
+#include <memory>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 #include "core/json.h"
+#include "child_process.h"
 
 namespace orvane::test {
 
@@ -13,11 +14,11 @@ class StandinProcess {
  public:
   // Starts the stand-in; check ok() (a failure to start is a failed test, not a crash).
   StandinProcess();
-  ~StandinProcess();
   StandinProcess(const StandinProcess&) = delete;
   StandinProcess& operator=(const StandinProcess&) = delete;
 
-  bool ok() const { return pid_ > 0 && port_ > 0; }
+  bool ok() const { return process_ && port_ > 0; }
+  pid_t pid() const { return process_ ? process_->pid() : -1; }
   const std::string& url() const { return url_; }  // "http://127.0.0.1:{port}"
   int port() const { return port_; }
 
@@ -36,7 +37,7 @@ class StandinProcess {
   Json dev_post(std::string_view path, const Json& body);
 
  private:
-  pid_t pid_ = -1;
+  std::unique_ptr<ChildProcess> process_;
   int port_ = 0;
   std::string url_;
 };
