@@ -54,7 +54,8 @@ class SilentHost final : public platform::AudioHost {
   std::shared_ptr<platform::AudioEndpoint> default_input_device() override { return nullptr; }
   std::shared_ptr<platform::AudioEndpoint> default_output_device() override { return std::make_shared<Output>(); }
   Result<std::unique_ptr<platform::InputStream>> build_input_stream(const platform::AudioEndpoint&,
-                                                                    const platform::StreamFormat&, platform::DataCallback,
+                                                                    const platform::StreamFormat&,
+                                                                    platform::DataCallback,
                                                                     platform::ErrorCallback) override {
     return std::unique_ptr<platform::InputStream>(std::make_unique<Stream>());
   }
@@ -147,7 +148,11 @@ void pipeline_segment(benchmark::State& state) {
   bench::QuietStdout quiet;
   pipeline->shutdown(false);
 }
-BENCHMARK(pipeline_segment)->Name("pipeline/segment")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(pipeline_segment)
+    ->Name("pipeline/segment")
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void pipeline_segment_reference(benchmark::State& state) {
   SessionFile file;
@@ -155,8 +160,9 @@ void pipeline_segment_reference(benchmark::State& state) {
   long n = 0;
   for (auto _ : state) {
     audio::SpeechSegment segment{speech, n * 3000, n * 3000 + 3000, audio::SourceKind::SystemAudio};
-    const storage::NewSegment row{new_id(), kSession, "systemAudio", segment.start_ms, segment.end_ms,
-                                  sentence(static_cast<int>(n++)), 0.85, 0.0, now_ms()};
+    const storage::NewSegment row{
+        new_id(), kSession, "systemAudio", segment.start_ms, segment.end_ms, sentence(static_cast<int>(n++)),
+        0.85,     0.0,      now_ms()};
     if (!storage::insert_segment(*file.db, row)) state.SkipWithError("insert failed");
     OrderedJson event;
     event["kind"] = "segment";
@@ -164,6 +170,10 @@ void pipeline_segment_reference(benchmark::State& state) {
     benchmark::DoNotOptimize(event);
   }
 }
-BENCHMARK(pipeline_segment_reference)->Name("pipeline/segment_reference")->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(pipeline_segment_reference)
+    ->Name("pipeline/segment_reference")
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace

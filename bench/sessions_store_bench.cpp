@@ -55,8 +55,10 @@ class FilledDatabase {
           segment->reset();
           segment->bind(1, new_id()).bind(2, "s" + std::to_string(owner)).bind(3, i % 3 ? "systemAudio" : "microphone");
           segment->bind(4, start).bind(5, start + 2800);
-          segment->bind(6, "Could you walk me through how you would design a rate limiter for an API with "
-                           "several regions, segment " + std::to_string(i) + "?");
+          segment->bind(6,
+                        "Could you walk me through how you would design a rate limiter for an API with "
+                        "several regions, segment " +
+                            std::to_string(i) + "?");
           segment->bind(7, 1'700'000'000'000 + start);
           if (auto ran = segment->run(); !ran) return ran;
         }
@@ -107,9 +109,9 @@ void list_sessions_reference(benchmark::State& state) {
       stmt->bind(1, storage::kSessionListLimit);
       std::vector<storage::SessionSummary> out;
       while (stmt->step().value_or(false))
-        out.push_back({{stmt->text(0), stmt->text(1), stmt->int64(2), stmt->optional_int64(3), stmt->int64(4),
-                        stmt->text(5)},
-                       stmt->int64(6)});
+        out.push_back(
+            {{stmt->text(0), stmt->text(1), stmt->int64(2), stmt->optional_int64(3), stmt->int64(4), stmt->text(5)},
+             stmt->int64(6)});
       return out;
     });
     if (!sessions || sessions->size() != kSessions) state.SkipWithError("reference list failed");

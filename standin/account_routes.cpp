@@ -89,12 +89,13 @@ void register_account_routes(Router& router) {
     link.expires_in = state.link_expires_in;
     state.links.push_back(link);
     // "localhost" rather than 127.0.0.1: the app opens plain-HTTP sign-in links only on localhost.
-    reply_json(res, 200,
-               Json{{"deviceCode", link.device_code},
-                    {"userCode", link.user_code},
-                    {"verificationUrl", fmt::format("http://localhost:{}/device?code={}", state.public_port, link.user_code)},
-                    {"interval", state.link_interval},
-                    {"expiresIn", link.expires_in}});
+    reply_json(
+        res, 200,
+        Json{{"deviceCode", link.device_code},
+             {"userCode", link.user_code},
+             {"verificationUrl", fmt::format("http://localhost:{}/device?code={}", state.public_port, link.user_code)},
+             {"interval", state.link_interval},
+             {"expiresIn", link.expires_in}});
   });
 
   router.endpoint(api::endpoints::kAuthPoll, [&state](Call& call, httplib::Response& res) {
@@ -103,10 +104,14 @@ void register_account_routes(Router& router) {
     if (!link) return reply_error(res, 404, "Unknown device code.");
     settle_expiry(*link);
     switch (link->outcome) {
-      case LinkOutcome::Pending: return reply_json(res, 200, Json{{"status", "pending"}});
-      case LinkOutcome::Approved: return reply_json(res, 200, Json{{"status", "approved"}, {"token", link->token}});
-      case LinkOutcome::Denied: return reply_json(res, 200, Json{{"status", "denied"}});
-      case LinkOutcome::Expired: return reply_error(res, 410, "This sign-in link has expired.");
+      case LinkOutcome::Pending:
+        return reply_json(res, 200, Json{{"status", "pending"}});
+      case LinkOutcome::Approved:
+        return reply_json(res, 200, Json{{"status", "approved"}, {"token", link->token}});
+      case LinkOutcome::Denied:
+        return reply_json(res, 200, Json{{"status", "denied"}});
+      case LinkOutcome::Expired:
+        return reply_error(res, 410, "This sign-in link has expired.");
     }
   });
 

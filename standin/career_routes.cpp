@@ -26,25 +26,29 @@ void register_career_routes(Router& router) {
   });
 
   router.endpoint(api::endpoints::kSupportGet, [](Call&, httplib::Response& res) {
-    reply_json(res, 200,
-               Json{{"articles",
-                     Json::array({{{"id", "connect-account"},
-                                   {"title", "Connecting your account"},
-                                   {"body", "Open the Account page and choose Continue with Google or sign in with email."}},
-                                  {{"id", "audio-setup"},
-                                   {"title", "Setting up audio"},
-                                   {"content", "Pick the speaker the interview plays through, then the microphone you speak into."}},
-                                  {{"id", "screen-share"},
-                                   {"title", "Staying private in screen shares"},
-                                   {"body", "Share a single window instead of the entire screen."}}})}});
+    reply_json(
+        res, 200,
+        Json{{"articles",
+              Json::array(
+                  {{{"id", "connect-account"},
+                    {"title", "Connecting your account"},
+                    {"body", "Open the Account page and choose Continue with Google or sign in with email."}},
+                   {{"id", "audio-setup"},
+                    {"title", "Setting up audio"},
+                    {"content", "Pick the speaker the interview plays through, then the microphone you speak into."}},
+                   {{"id", "screen-share"},
+                    {"title", "Staying private in screen shares"},
+                    {"body", "Share a single window instead of the entire screen."}}})}});
   });
 
   router.endpoint(api::endpoints::kSupportPost, [](Call& call, httplib::Response& res) {
-    std::string message = call.body.is_object() && call.body["message"].is_string() ? call.body["message"].get<std::string>() : "";
+    std::string message =
+        call.body.is_object() && call.body["message"].is_string() ? call.body["message"].get<std::string>() : "";
     if (message.empty()) return reply_error(res, 400, "message is required.");
     bool escalate = call.body.is_object() && call.body.value("escalate", false) == true;
-    std::string reply = escalate ? fmt::format("Thanks, the Orvane team received your message: \"{}\".", message)
-                                 : fmt::format("Here is what usually helps with \"{}\": check the Support articles above.", message);
+    std::string reply =
+        escalate ? fmt::format("Thanks, the Orvane team received your message: \"{}\".", message)
+                 : fmt::format("Here is what usually helps with \"{}\": check the Support articles above.", message);
     reply_json(res, 200, Json{{"reply", reply}, {"escalated", escalate}});
   });
 }

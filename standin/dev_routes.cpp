@@ -76,12 +76,15 @@ void register_dev_routes(Router& router) {
     // /dev/ calls of a test don't count); "accepted": every connection accepted since reset.
     std::set<std::uint64_t> used;
     for (const auto& r : state.requests) used.insert(r.connection);
-    reply_json(res, 200,
-               Json{{"connections", used.size()}, {"requests", state.requests.size()}, {"accepted", state.connections.load()}});
+    reply_json(
+        res, 200,
+        Json{
+            {"connections", used.size()}, {"requests", state.requests.size()}, {"accepted", state.connections.load()}});
   });
 
   router.control(api::Method::Post, "/dev/transcripts", [&state](Call& call, httplib::Response& res) {
-    if (!call.body.is_object() || !call.body["texts"].is_array()) return reply_error(res, 400, "texts must be an array.");
+    if (!call.body.is_object() || !call.body["texts"].is_array())
+      return reply_error(res, 400, "texts must be an array.");
     std::lock_guard lock(state.mutex);
     for (const auto& t : call.body["texts"])
       if (t.is_string()) state.transcripts.push_back(t.get<std::string>());
@@ -89,7 +92,8 @@ void register_dev_routes(Router& router) {
   });
 
   router.control(api::Method::Post, "/dev/latest", [&state](Call& call, httplib::Response& res) {
-    if (!call.body.is_object() || !call.body["version"].is_string()) return reply_error(res, 400, "version must be a string.");
+    if (!call.body.is_object() || !call.body["version"].is_string())
+      return reply_error(res, 400, "version must be a string.");
     std::lock_guard lock(state.mutex);
     state.latest_version = call.body["version"].get<std::string>();
     reply_json(res, 200, Json{{"ok", true}});

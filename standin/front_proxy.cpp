@@ -53,8 +53,8 @@ class RequestHeads {
       while (line_start != std::string_view::npos) {
         line_start += 2;
         auto line_end = head.find("\r\n", line_start);
-        auto line = head.substr(line_start, line_end == std::string_view::npos ? std::string_view::npos
-                                                                               : line_end - line_start);
+        auto line = head.substr(line_start,
+                                line_end == std::string_view::npos ? std::string_view::npos : line_end - line_start);
         auto colon = line.find(':');
         if (colon != std::string_view::npos)
           headers.emplace_back(std::string(line.substr(0, colon)), trim_spaces(line.substr(colon + 1)));

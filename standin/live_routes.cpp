@@ -22,11 +22,10 @@ Json answer_for(const std::string& question, const Json& body) {
   std::string job = text_or(body, "jobTitle", "");
   std::string answer = fmt::format("Suggested {} answer to \"{}\"{}.", style, question,
                                    job.empty() ? std::string() : fmt::format(" for the {} role", job));
-  Json key_points = Json::array({fmt::format("Restate the question: {}", question), "Give one concrete example",
-                                 "Close with the result"});
-  std::size_t knowledge = body.is_object() && body.contains("knowledge") && body["knowledge"].is_array()
-                              ? body["knowledge"].size()
-                              : 0;
+  Json key_points = Json::array(
+      {fmt::format("Restate the question: {}", question), "Give one concrete example", "Close with the result"});
+  std::size_t knowledge =
+      body.is_object() && body.contains("knowledge") && body["knowledge"].is_array() ? body["knowledge"].size() : 0;
   if (knowledge > 0) key_points.push_back(fmt::format("Draw on {} notes from your knowledge base", knowledge));
   return Json{{"answer", answer},
               {"keyPoints", key_points},

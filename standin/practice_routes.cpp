@@ -26,7 +26,8 @@ std::string text_or(const Json& body, const char* name, std::string fallback) {
 // The profile is built from the resume text: its first line as the headline and the known skills
 // it mentions, so tests can predict it.
 Json profile_for(const std::string& resume) {
-  static const char* kSkills[] = {"C++", "Python", "SQL", "React", "TypeScript", "Kubernetes", "AWS", "Go", "Java", "Rust"};
+  static const char* kSkills[] = {"C++",        "Python", "SQL", "React", "TypeScript",
+                                  "Kubernetes", "AWS",    "Go",  "Java",  "Rust"};
   std::istringstream lines(resume);
   std::string headline;
   while (std::getline(lines, headline)) {
@@ -51,18 +52,19 @@ Json profile_for(const std::string& resume) {
       }
     }
   }
-  return Json{{"headline", headline.empty() ? "Software engineer" : headline},
-              {"experiences", Json::array({{{"title", "Software Engineer"},
-                                            {"company", "Example Corp"},
-                                            {"period", "2020 - 2024"},
-                                            {"highlights", Json::array({"Shipped the main product", "Led a team of 4"})}}})},
-              {"projects", Json::array({{{"name", "Interview Tool"},
-                                         {"description", "A desktop tool for interview practice"},
-                                         {"technologies", skills}}})},
-              {"skills", skills},
-              {"education", Json::array({{{"qualification", "BSc Computer Science"},
-                                          {"institution", "Example University"},
-                                          {"period", "2016 - 2020"}}})}};
+  return Json{
+      {"headline", headline.empty() ? "Software engineer" : headline},
+      {"experiences", Json::array({{{"title", "Software Engineer"},
+                                    {"company", "Example Corp"},
+                                    {"period", "2020 - 2024"},
+                                    {"highlights", Json::array({"Shipped the main product", "Led a team of 4"})}}})},
+      {"projects", Json::array({{{"name", "Interview Tool"},
+                                 {"description", "A desktop tool for interview practice"},
+                                 {"technologies", skills}}})},
+      {"skills", skills},
+      {"education", Json::array({{{"qualification", "BSc Computer Science"},
+                                  {"institution", "Example University"},
+                                  {"period", "2016 - 2020"}}})}};
 }
 
 }  // namespace
@@ -86,10 +88,11 @@ void register_practice_routes(Router& router) {
     static const char* kCategories[] = {"behavioral", "technical", "situational"};
     Json questions = Json::array();
     for (std::int64_t i = 1; i <= count; ++i) {
-      questions.push_back({{"text", fmt::format("Question {} for the {} role ({}, {}): tell me about a time you made a difference.",
-                                                i, title, focus, difficulty)},
-                           {"category", kCategories[(i - 1) % 3]},
-                           {"focus", fmt::format("A concrete {} example with a measurable result", focus)}});
+      questions.push_back(
+          {{"text", fmt::format("Question {} for the {} role ({}, {}): tell me about a time you made a difference.", i,
+                                title, focus, difficulty)},
+           {"category", kCategories[(i - 1) % 3]},
+           {"focus", fmt::format("A concrete {} example with a measurable result", focus)}});
     }
     reply_json(res, 200, Json{{"result", {{"questions", questions}}}});
   });
@@ -104,14 +107,16 @@ void register_practice_routes(Router& router) {
     std::istringstream in(answer);
     for (std::string w; in >> w;) ++words;
     int score = static_cast<int>(std::min<std::size_t>(10, 2 + words / 10));
-    Json evidence = call.body.is_object() && call.body.contains("candidateFacts") && call.body["candidateFacts"].is_array()
-                        ? call.body["candidateFacts"]
-                        : Json::array();
+    Json evidence =
+        call.body.is_object() && call.body.contains("candidateFacts") && call.body["candidateFacts"].is_array()
+            ? call.body["candidateFacts"]
+            : Json::array();
     Json feedback{{"score", score},
                   {"summary", fmt::format("Your answer has {} words and scores {} out of 10.", words, score)},
                   {"strengths", Json::array({"Answers the question directly"})},
                   {"improvements", Json::array({"Add a measurable result", "Name your own part clearly"})},
-                  {"modelAnswer", fmt::format("A strong answer to \"{}\" names the situation, your action and the result.", question)},
+                  {"modelAnswer",
+                   fmt::format("A strong answer to \"{}\" names the situation, your action and the result.", question)},
                   {"talkingPoints", Json::array({"Situation", "Action", "Result"})},
                   {"evidenceUsed", evidence},
                   {"followUpQuestion", "What would you do differently next time?"}};

@@ -39,10 +39,18 @@ std::string sized_body(std::size_t n) {
 
 void Router::add(api::Method method, const std::string& pattern, httplib::Server::Handler handler) {
   switch (method) {
-    case api::Method::Get: server_.Get(pattern, std::move(handler)); break;
-    case api::Method::Post: server_.Post(pattern, std::move(handler)); break;
-    case api::Method::Put: server_.Put(pattern, std::move(handler)); break;
-    case api::Method::Delete: server_.Delete(pattern, std::move(handler)); break;
+    case api::Method::Get:
+      server_.Get(pattern, std::move(handler));
+      break;
+    case api::Method::Post:
+      server_.Post(pattern, std::move(handler));
+      break;
+    case api::Method::Put:
+      server_.Put(pattern, std::move(handler));
+      break;
+    case api::Method::Delete:
+      server_.Delete(pattern, std::move(handler));
+      break;
   }
 }
 

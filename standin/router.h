@@ -16,8 +16,8 @@ namespace orvane::standin {
 
 struct Call {
   const httplib::Request& request;
-  Json body;                        // the parsed JSON body (null without one)
-  std::optional<std::string> email; // the account of a token endpoint
+  Json body;                         // the parsed JSON body (null without one)
+  std::optional<std::string> email;  // the account of a token endpoint
 };
 
 void reply_json(httplib::Response& res, int status, const Json& body);

@@ -27,13 +27,14 @@ std::expected<std::string, std::string> SpeechRecognizer::recognize(std::span<co
     const std::string lm = (base / "en-us.lm.bin").string();
     const std::string dict = (base / "cmudict-en-us.dict").string();
     err_set_logfp(nullptr);  // the decoder's progress lines would flood the stand-in's output
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict",
-                                   dict.c_str(), nullptr);
+    cmd_ln_t* config =
+        cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(), nullptr);
     if (config) {
       decoder_.reset(ps_init(config));
       cmd_ln_free_r(config);  // the decoder keeps its own reference
     }
-    if (!decoder_) load_error_ = fmt::format("Speech recognition is unavailable: no usable model in {}.", base.string());
+    if (!decoder_)
+      load_error_ = fmt::format("Speech recognition is unavailable: no usable model in {}.", base.string());
   }
   if (!decoder_) return std::unexpected(load_error_);
   if (samples.empty()) return std::string();

@@ -32,9 +32,9 @@ struct LoggedRequest {
 struct Fault {
   std::optional<std::string> method;
   std::string path;
-  std::optional<int> status;            // absent: answer normally after the delay; 0: close the connection
-  std::optional<Json> body;             // a string is sent as it is, anything else as JSON
-  std::optional<std::size_t> body_size; // a body of exactly this many bytes (a valid JSON object)
+  std::optional<int> status;             // absent: answer normally after the delay; 0: close the connection
+  std::optional<Json> body;              // a string is sent as it is, anything else as JSON
+  std::optional<std::size_t> body_size;  // a body of exactly this many bytes (a valid JSON object)
   std::map<std::string, std::string> headers;
   int times = 1;
   int delay_ms = 0;
@@ -70,8 +70,8 @@ class State {
   // Everything below is guarded by mutex, except the connection counters.
   std::vector<LoggedRequest> requests;
   std::vector<Fault> faults;
-  std::map<std::string, Account> accounts;   // by e-mail
-  std::map<std::string, Session> sessions;   // by token
+  std::map<std::string, Account> accounts;  // by e-mail
+  std::map<std::string, Session> sessions;  // by token
   std::vector<Link> links;
   std::deque<std::string> transcripts;
   std::string latest_version;

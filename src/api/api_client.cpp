@@ -27,8 +27,7 @@ void from_json(const Json& j, JsonObject& out) {
 }
 
 std::string address_changed_message() {
-  return fmt::format("The Orvane server address has changed. Set it to {} in AI Settings.",
-                     app::kDefaultApiBaseUrl);
+  return fmt::format("The Orvane server address has changed. Set it to {} in AI Settings.", app::kDefaultApiBaseUrl);
 }
 
 ApiClient::ApiClient(std::string_view base_url, HttpAgent& agent)
@@ -70,7 +69,8 @@ ApiResult<ApiClient::Success> ApiClient::send(const char* method, std::string_vi
     }
     return std::unexpected(ApiError::unauthorized());
   }
-  if (status >= 300 && status < 400) return std::unexpected(ApiError::status(status16(status), address_changed_message()));
+  if (status >= 300 && status < 400)
+    return std::unexpected(ApiError::status(status16(status), address_changed_message()));
   return std::unexpected(ApiError::status(status16(status), server_error_message(status16(status), text)));
 }
 

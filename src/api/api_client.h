@@ -122,8 +122,7 @@ class ApiClient {
 
   ApiResult<Success> send(const char* method, std::string_view path, std::optional<std::string> token,
                           const std::string* body) const;
-  ApiResult<std::string> download_encoded(std::string_view path, std::string_view token,
-                                          const std::string& body) const;
+  ApiResult<std::string> download_encoded(std::string_view path, std::string_view token, const std::string& body) const;
   ApiError transport_failure(const HttpFailure& failure) const;
 
   std::string base_url_;

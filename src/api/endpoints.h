@@ -12,8 +12,8 @@ enum class Method { Get, Post, Put, Delete };
 struct Endpoint {
   Method method;
   std::string_view path;
-  bool token;               // sent with "Authorization: Bearer {token}"
-  std::string_view reply;   // the reply record the caller relies on
+  bool token;              // sent with "Authorization: Bearer {token}"
+  std::string_view reply;  // the reply record the caller relies on
 };
 
 namespace endpoints {
@@ -38,10 +38,24 @@ inline constexpr Endpoint kSupportGet{Method::Get, "/api/support", true, "{artic
 inline constexpr Endpoint kSupportPost{Method::Post, "/api/support", true, "{reply}"};
 
 inline constexpr std::array kAll{
-    kAuthStart,       kAuthPoll,        kAuthLogin,         kAuthRegister,      kAuthLogout,
-    kMe,              kLatest,          kTranscribe,        kLiveAnswer,        kLiveAnswerWarmUp,
-    kLiveScreen,      kPracticeProfile, kPracticeQuestions, kPracticeFeedback,  kCareerContextGet,
-    kCareerContextPost, kSupportGet,    kSupportPost,
+    kAuthStart,
+    kAuthPoll,
+    kAuthLogin,
+    kAuthRegister,
+    kAuthLogout,
+    kMe,
+    kLatest,
+    kTranscribe,
+    kLiveAnswer,
+    kLiveAnswerWarmUp,
+    kLiveScreen,
+    kPracticeProfile,
+    kPracticeQuestions,
+    kPracticeFeedback,
+    kCareerContextGet,
+    kCareerContextPost,
+    kSupportGet,
+    kSupportPost,
 };
 
 // The web site's download page, relative to the base URL (not an API call).

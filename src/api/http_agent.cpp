@@ -46,8 +46,7 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   if (!sink->limit_known) {
     long status = 0;
     curl_easy_getinfo(sink->easy, CURLINFO_RESPONSE_CODE, &status);
-    sink->limit = (status >= 200 && status < 300) ? sink->request->success_body_limit
-                                                   : sink->request->other_body_limit;
+    sink->limit = (status >= 200 && status < 300) ? sink->request->success_body_limit : sink->request->other_body_limit;
     sink->limit_known = true;
   }
   if (sink->body.size() + n > sink->limit) {
@@ -227,8 +226,8 @@ std::expected<HttpReply, HttpFailure> HttpAgent::perform(const HttpRequest& requ
   give_back(std::move(handle), code == CURLE_OK);
   if (!code) return std::unexpected(HttpFailure{kAbandonedText, true});
 
-  std::string client_error = error_buffer[0] != '\0' ? std::string(error_buffer.data())
-                                                      : std::string(curl_easy_strerror(*code));
+  std::string client_error =
+      error_buffer[0] != '\0' ? std::string(error_buffer.data()) : std::string(curl_easy_strerror(*code));
   // A final status line means a reply was obtained, even if its body broke off afterwards.
   if (status < 200) return std::unexpected(HttpFailure{client_error});
 

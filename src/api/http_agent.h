@@ -41,10 +41,10 @@ inline constexpr std::size_t kMaxTextBody = 10 * 1024 * 1024;
 inline constexpr std::size_t kMaxDownloadBody = 25 * 1024 * 1024;
 
 struct HttpRequest {
-  std::string method;                 // "GET", "POST", "PUT", "DELETE"
+  std::string method;  // "GET", "POST", "PUT", "DELETE"
   std::string url;
-  std::optional<std::string> body;    // sent with "Content-Type: application/json"
-  std::optional<std::string> token;   // sent as "Authorization: Bearer {token}"
+  std::optional<std::string> body;   // sent with "Content-Type: application/json"
+  std::optional<std::string> token;  // sent as "Authorization: Bearer {token}"
   // How many body bytes to accept for a 2xx reply and for any other status.
   std::size_t success_body_limit = kMaxTextBody;
   std::size_t other_body_limit = kMaxTextBody;
@@ -102,8 +102,8 @@ class HttpAgent {
   const PoolLimits limits_;
   std::atomic<bool> abandoned_ = false;
   std::mutex mutex_;
-  std::list<HandlePtr> idle_;         // most recently returned first
-  std::vector<Handle*> busy_;         // performing now; woken by abandon_calls()
+  std::list<HandlePtr> idle_;  // most recently returned first
+  std::vector<Handle*> busy_;  // performing now; woken by abandon_calls()
 };
 
 }  // namespace orvane::api

@@ -39,9 +39,9 @@ struct AppState {
 
   commands::EventEmitter& events;
   platform::HotkeyFacility& hotkeys;
-  MainThread* main_thread = nullptr;         // the thread that owns the windows
-  platform::WindowShell* windows = nullptr;  // set once the host has created its windows
-  app::ScreenShield* shield = nullptr;       // process-wide, set by the host with its windows
+  MainThread* main_thread = nullptr;                 // the thread that owns the windows
+  platform::WindowShell* windows = nullptr;          // set once the host has created its windows
+  app::ScreenShield* shield = nullptr;               // process-wide, set by the host with its windows
   std::shared_ptr<prep::Account> account = nullptr;  // sign-in and the account token; null without a credential store
   // The live session and its pipeline (session and pipeline locks); set at start-up. Declared after
   // the database so it goes first: a pipeline it still holds stops before the database goes.

@@ -81,13 +81,14 @@ void Backend::attach_windows(platform::WindowShell& windows) {
   apply_copilot_preferences(pieces);
   // Announced after a moment, when the pages are listening.
   if (auto notice = apply_startup_shield(pieces))
-    notices_.post_after(std::chrono::milliseconds(500), [this, notice = *notice] { commands::emit_app_notice(events_, notice); });
+    notices_.post_after(std::chrono::milliseconds(500),
+                        [this, notice = *notice] { commands::emit_app_notice(events_, notice); });
 
   shortcut_target_ = std::make_unique<AppShortcutTarget>(pieces, pool_);
-  state_->hotkeys.set_handler([target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed,
-                                                                 std::string_view press) {
-    shortcuts::on_shortcut(*target, pressed, press);
-  });
+  state_->hotkeys.set_handler(
+      [target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed, std::string_view press) {
+        shortcuts::on_shortcut(*target, pressed, press);
+      });
   register_startup_shortcuts();
 }
 

@@ -12,7 +12,8 @@
 
 namespace orvane::app {
 
-void register_all_commands(commands::Dispatcher& dispatcher, AppState& state, std::shared_ptr<platform::Opener> opener) {
+void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
+                           std::shared_ptr<platform::Opener> opener) {
   settings::register_settings_commands(dispatcher, state.settings, state.hotkeys, state.events, state.windows);
   commands::register_session_commands(dispatcher, *state.session);
   commands::register_session_record_commands(dispatcher, *state.database, *state.session);

@@ -9,10 +9,14 @@ namespace {
 
 int severity(ShieldStatus status) {
   switch (status) {
-    case ShieldStatus::Unavailable: return 3;
-    case ShieldStatus::Partial: return 2;
-    case ShieldStatus::Disabled: return 1;
-    case ShieldStatus::Protected: return 0;
+    case ShieldStatus::Unavailable:
+      return 3;
+    case ShieldStatus::Partial:
+      return 2;
+    case ShieldStatus::Disabled:
+      return 1;
+    case ShieldStatus::Protected:
+      return 0;
   }
   return 0;
 }
@@ -23,20 +27,28 @@ std::string hex(std::uint32_t value) { return fmt::format("{:#x}", value); }
 
 std::string_view status_name(ShieldStatus status) {
   switch (status) {
-    case ShieldStatus::Protected: return "protected";
-    case ShieldStatus::Partial: return "partial";
-    case ShieldStatus::Unavailable: return "unavailable";
-    case ShieldStatus::Disabled: return "disabled";
+    case ShieldStatus::Protected:
+      return "protected";
+    case ShieldStatus::Partial:
+      return "partial";
+    case ShieldStatus::Unavailable:
+      return "unavailable";
+    case ShieldStatus::Disabled:
+      return "disabled";
   }
   return "unavailable";
 }
 
 std::string_view status_label(ShieldStatus status) {
   switch (status) {
-    case ShieldStatus::Protected: return "Screen Shield on";
-    case ShieldStatus::Partial: return "Screen Shield partly on";
-    case ShieldStatus::Unavailable: return "Screen Shield unavailable";
-    case ShieldStatus::Disabled: return "Screen Shield off";
+    case ShieldStatus::Protected:
+      return "Screen Shield on";
+    case ShieldStatus::Partial:
+      return "Screen Shield partly on";
+    case ShieldStatus::Unavailable:
+      return "Screen Shield unavailable";
+    case ShieldStatus::Disabled:
+      return "Screen Shield off";
   }
   return "Screen Shield unavailable";
 }
@@ -60,9 +72,10 @@ ShieldResult classify(bool on, std::optional<std::uint32_t> build, const Affinit
             build};
   }
   if (outcome.set_error)
-    return {ShieldStatus::Unavailable,
-            fmt::format("Windows refused capture protection ({}). Orvane is visible in screen shares.", *outcome.set_error),
-            build};
+    return {
+        ShieldStatus::Unavailable,
+        fmt::format("Windows refused capture protection ({}). Orvane is visible in screen shares.", *outcome.set_error),
+        build};
   if (outcome.applied == platform::kAffinityExcludeFromCapture)
     return {ShieldStatus::Protected,
             "Hidden from screen shares and recordings that use Windows capture (Google Meet, Zoom, Teams, OBS, "
@@ -70,7 +83,8 @@ ShieldResult classify(bool on, std::optional<std::uint32_t> build, const Affinit
             build};
   if (outcome.applied == platform::kAffinityMonitor)
     return {ShieldStatus::Partial,
-            "Windows applied only the older protection mode: Orvane may appear as a black box in screen shares.", build};
+            "Windows applied only the older protection mode: Orvane may appear as a black box in screen shares.",
+            build};
   std::string applied = outcome.applied ? hex(*outcome.applied) : outcome.read_error;
   return {ShieldStatus::Unavailable,
           fmt::format("Windows did not apply capture protection (display affinity {}). Orvane is visible in screen "
@@ -115,8 +129,8 @@ ShieldResult ScreenShield::apply(platform::WindowShell& windows, std::string_vie
       log::info(log::kApp, fmt::format("Display affinity on {}: not supported by this desktop", label));
     } else if (auto set = affinity_.set_affinity(label, requested); !set) {
       outcome.set_error = set.error().message();
-      log::warn(log::kApp, fmt::format("Setting display affinity {} failed on {}: {}", hex(requested), label,
-                                       *outcome.set_error));
+      log::warn(log::kApp,
+                fmt::format("Setting display affinity {} failed on {}: {}", hex(requested), label, *outcome.set_error));
     } else {
       auto read = affinity_.read_affinity(label);
       if (read)

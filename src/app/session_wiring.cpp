@@ -23,9 +23,8 @@ Result<session::LaunchPipeline> prepare_pipeline(AppState& state, const session:
     pipeline::PipelineServices services{
         .audio_host = platform::default_audio_host(),
         .database = state.database,
-        .emit = [&events = state.events](std::string_view name, const OrderedJson& payload) {
-          events.emit(std::string(name), payload);
-        },
+        .emit = [&events = state.events](std::string_view name,
+                                         const OrderedJson& payload) { events.emit(std::string(name), payload); },
         // Called from capture and worker threads; the controller's try-lock never waits.
         .session_snapshot_if_free = [&state]() -> std::optional<OrderedJson> {
           auto snapshot = state.session ? state.session->try_snapshot() : std::nullopt;
@@ -53,13 +52,14 @@ std::shared_ptr<session::SessionController> make_session_controller(AppState& st
       .events = state.events,
       .settings = state.settings,
       .prepare_pipeline = [&state](const session::SessionStartInfo& start) { return prepare_pipeline(state, start); },
-      .warm_up = [](const std::string& url) { (void)api::HttpAgent::shared().perform({.method = "GET", .url = url, .body = {}, .token = {}}); },
+      .warm_up =
+          [](const std::string& url) {
+            (void)api::HttpAgent::shared().perform({.method = "GET", .url = url, .body = {}, .token = {}});
+          },
       .show_windows = [&state](session::SessionMode mode) { show_session_windows(window_pieces(state), mode); },
   });
 }
 
-bool end_live_session_on_exit(AppState& state) {
-  return state.session && session::end_session_on_exit(*state.session);
-}
+bool end_live_session_on_exit(AppState& state) { return state.session && session::end_session_on_exit(*state.session); }
 
 }  // namespace orvane::app

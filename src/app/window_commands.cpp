@@ -29,7 +29,9 @@ ShieldResult apply_shield(const WindowPieces& pieces, std::string_view label, bo
   return pieces.shield->apply(*pieces.windows, label, on, keep_above);
 }
 
-bool live_session_running(const WindowPieces& pieces) { return pieces.session && pieces.session->live_session_running(); }
+bool live_session_running(const WindowPieces& pieces) {
+  return pieces.session && pieces.session->live_session_running();
+}
 
 // A window that closes ends the session; with none running the refusal is simply dropped.
 void end_live_session(const WindowPieces& pieces, bool discard) {

@@ -24,7 +24,7 @@ struct WindowPieces {
   ScreenShield* const& shield;            // set with the windows
   settings::SettingsStore& settings;
   commands::EventEmitter& events;
-  MainThread* const& main_thread;  // the thread that owns the windows
+  MainThread* const& main_thread;                              // the thread that owns the windows
   const std::shared_ptr<session::SessionController>& session;  // null without a session controller
 };
 

@@ -10,24 +10,36 @@ namespace {
 
 const char* type_name(ArgType type) {
   switch (type) {
-    case ArgType::String: return "a string";
-    case ArgType::Bool: return "true or false";
-    case ArgType::Number: return "a number";
-    case ArgType::Object: return "an object";
-    case ArgType::Json: return "a JSON value";
-    case ArgType::OptionalString: return "a string or null";
+    case ArgType::String:
+      return "a string";
+    case ArgType::Bool:
+      return "true or false";
+    case ArgType::Number:
+      return "a number";
+    case ArgType::Object:
+      return "an object";
+    case ArgType::Json:
+      return "a JSON value";
+    case ArgType::OptionalString:
+      return "a string or null";
   }
   return "a value";
 }
 
 bool matches(ArgType type, const Json& value) {
   switch (type) {
-    case ArgType::String: return value.is_string();
-    case ArgType::Bool: return value.is_boolean();
-    case ArgType::Number: return value.is_number();
-    case ArgType::Object: return value.is_object();
-    case ArgType::Json: return true;
-    case ArgType::OptionalString: return value.is_string() || value.is_null();
+    case ArgType::String:
+      return value.is_string();
+    case ArgType::Bool:
+      return value.is_boolean();
+    case ArgType::Number:
+      return value.is_number();
+    case ArgType::Object:
+      return value.is_object();
+    case ArgType::Json:
+      return true;
+    case ArgType::OptionalString:
+      return value.is_string() || value.is_null();
   }
   return false;
 }
@@ -80,8 +92,7 @@ void Dispatcher::close() {
   closed_ = true;
 }
 
-void Dispatcher::dispatch(std::string window, const std::string& name, Json args,
-                          std::function<void(Reply)> done) {
+void Dispatcher::dispatch(std::string window, const std::string& name, Json args, std::function<void(Reply)> done) {
   auto it = commands_.find(name);
   if (it == commands_.end()) {
     done(std::unexpected(fmt::format("Unknown command {}.", name)));

@@ -20,10 +20,13 @@ void register_session_commands(Dispatcher& dispatcher, session::SessionControlle
                   }});
   dispatcher.add({"start_session", {{"mode", ArgType::String}}, RunsOn::Pool, [&controller](const Call& call) -> Reply {
                     auto mode = session::parse_mode(call.string("mode"));
-                    if (!mode) return std::unexpected(std::string(R"(Command start_session needs 'mode' to be "live" or "practice".)"));
+                    if (!mode)
+                      return std::unexpected(
+                          std::string(R"(Command start_session needs 'mode' to be "live" or "practice".)"));
                     return reply_of(controller.start(*mode));
                   }});
-  dispatcher.add({"pause_session", {}, RunsOn::Pool, [&controller](const Call&) { return reply_of(controller.pause()); }});
+  dispatcher.add(
+      {"pause_session", {}, RunsOn::Pool, [&controller](const Call&) { return reply_of(controller.pause()); }});
   dispatcher.add(
       {"resume_session", {}, RunsOn::Pool, [&controller](const Call&) { return reply_of(controller.resume()); }});
   dispatcher.add(

@@ -31,8 +31,10 @@ Tightened restrict_to_owner(const fs::path& root) {
     if ((perms & kShared) == fs::perms::none) return;
     std::error_code ec;
     fs::permissions(path, perms & fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (ec) out.failures.push_back(path.string() + ": " + ec.message());
-    else out.changed.push_back(path);
+    if (ec)
+      out.failures.push_back(path.string() + ": " + ec.message());
+    else
+      out.changed.push_back(path);
   };
 
   std::error_code ec;
@@ -49,8 +51,10 @@ Tightened restrict_to_owner(const fs::path& root) {
   for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
     std::error_code status_error;
     auto status = walk->symlink_status(status_error);
-    if (status_error) out.failures.push_back(walk->path().string() + ": " + status_error.message());
-    else tighten(walk->path(), status);
+    if (status_error)
+      out.failures.push_back(walk->path().string() + ": " + status_error.message());
+    else
+      tighten(walk->path(), status);
   }
   if (ec) out.failures.push_back(root.string() + ": " + ec.message());
   return out;

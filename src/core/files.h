@@ -18,8 +18,7 @@ namespace orvane::files {
 // over the target and forces the folder entry to disk, so even after a crash or power loss the
 // target holds the old text or the new one in full. Missing folders are created owner-only. On
 // failure the target is untouched (the temp may remain) and the error is the first step's OS text.
-Status write_atomically(const std::filesystem::path& target, const std::filesystem::path& temp,
-                        std::string_view text);
+Status write_atomically(const std::filesystem::path& target, const std::filesystem::path& temp, std::string_view text);
 
 // The whole file as bytes. A missing file is reported with kind File and errno ENOENT text.
 Result<std::string> read_all(const std::filesystem::path& path);

@@ -17,8 +17,7 @@ namespace orvane {
 // The whole text as a number ("42", "-7", "0.5", "1e-3"). Anything else (empty text, spaces, a
 // leading '+', trailing characters, a value out of range) gives nothing.
 template <class T>
-  requires std::is_arithmetic_v<T> && (!std::is_same_v<T, bool>)
-std::optional<T> parse_number(std::string_view text) {
+requires std::is_arithmetic_v<T> &&(!std::is_same_v<T, bool>)std::optional<T> parse_number(std::string_view text) {
   T value{};
   const char* end = text.data() + text.size();
   auto [stop, error] = std::from_chars(text.data(), end, value);

@@ -22,17 +22,28 @@ enum class SampleFormat { I8, I16, I24, I32, I64, U8, U16, U32, U64, F32, F64 };
 // The layer's name for a format, used in messages.
 constexpr std::string_view sample_format_name(SampleFormat format) {
   switch (format) {
-    case SampleFormat::I8: return "i8";
-    case SampleFormat::I16: return "i16";
-    case SampleFormat::I24: return "i24";
-    case SampleFormat::I32: return "i32";
-    case SampleFormat::I64: return "i64";
-    case SampleFormat::U8: return "u8";
-    case SampleFormat::U16: return "u16";
-    case SampleFormat::U32: return "u32";
-    case SampleFormat::U64: return "u64";
-    case SampleFormat::F32: return "f32";
-    case SampleFormat::F64: return "f64";
+    case SampleFormat::I8:
+      return "i8";
+    case SampleFormat::I16:
+      return "i16";
+    case SampleFormat::I24:
+      return "i24";
+    case SampleFormat::I32:
+      return "i32";
+    case SampleFormat::I64:
+      return "i64";
+    case SampleFormat::U8:
+      return "u8";
+    case SampleFormat::U16:
+      return "u16";
+    case SampleFormat::U32:
+      return "u32";
+    case SampleFormat::U64:
+      return "u64";
+    case SampleFormat::F32:
+      return "f32";
+    case SampleFormat::F64:
+      return "f64";
   }
   return "unknown";
 }
@@ -86,8 +97,7 @@ class AudioHost {
   // On an output device the stream captures what the device plays (loopback). The device's
   // default buffer size is used.
   virtual Result<std::unique_ptr<InputStream>> build_input_stream(const AudioEndpoint& device,
-                                                                  const StreamFormat& format,
-                                                                  DataCallback on_data,
+                                                                  const StreamFormat& format, DataCallback on_data,
                                                                   ErrorCallback on_error) = 0;
 };
 

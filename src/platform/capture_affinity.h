@@ -13,7 +13,7 @@
 namespace orvane::platform {
 
 inline constexpr std::uint32_t kAffinityNone = 0x0;
-inline constexpr std::uint32_t kAffinityMonitor = 0x1;             // shown as a black box
+inline constexpr std::uint32_t kAffinityMonitor = 0x1;              // shown as a black box
 inline constexpr std::uint32_t kAffinityExcludeFromCapture = 0x11;  // left out of captures
 
 class CaptureAffinity {

@@ -84,7 +84,8 @@ Result<std::string> require_token(platform::CredentialStore& store) {
   return std::move(**token);
 }
 
-std::string handle_unauthorized(platform::CredentialStore& store, const AccountEvent& emit, const api::ApiError& error) {
+std::string handle_unauthorized(platform::CredentialStore& store, const AccountEvent& emit,
+                                const api::ApiError& error) {
   if (error.is_unauthorized()) {
     (void)store.remove();
     send(emit, kSignedOut);
@@ -236,9 +237,8 @@ Result<Json> Account::start_link() {
   std::thread(&Account::poll_link, shared_from_this(), flow, start->device_code, start->interval, start->expires_in)
       .detach();
 
-  return Json{{"userCode", start->user_code},
-              {"verificationUrl", start->verification_url},
-              {"expiresIn", start->expires_in}};
+  return Json{
+      {"userCode", start->user_code}, {"verificationUrl", start->verification_url}, {"expiresIn", start->expires_in}};
 }
 
 void Account::cancel_link() { link_slot_.cancel(); }

@@ -94,7 +94,7 @@ struct AccountDeps {
   std::function<std::string()> base_url;  // the current apiBaseUrl setting
   std::shared_ptr<platform::CredentialStore> credentials;
   std::shared_ptr<platform::Opener> opener;
-  AccountEvent emit;                      // sends "account-changed" {"status"} to every window
+  AccountEvent emit;  // sends "account-changed" {"status"} to every window
   std::function<std::string()> device_name = prep::device_name;
 };
 

@@ -12,9 +12,7 @@ std::shared_ptr<Account> make_app_account(settings::SettingsStore& settings, com
   deps.base_url = [&settings] { return settings.snapshot().apiBaseUrl; };
   deps.credentials = std::move(credentials);
   deps.opener = std::move(opener);
-  deps.emit = [&events](std::string_view status) {
-    events.emit("account-changed", Json{{"status", status}});
-  };
+  deps.emit = [&events](std::string_view status) { events.emit("account-changed", Json{{"status", status}}); };
   return Account::create(std::move(deps));
 }
 
@@ -33,9 +31,10 @@ void register_account_commands(commands::Dispatcher& dispatcher, std::shared_ptr
     return Json(nullptr);
   };
 
-  dispatcher.add({"account_status", {}, RunsOn::Pool, [account, value](const Call&) { return value(account->status()); }});
-  dispatcher.add({"account_start_link", {}, RunsOn::Pool,
-                  [account, value](const Call&) { return value(account->start_link()); }});
+  dispatcher.add(
+      {"account_status", {}, RunsOn::Pool, [account, value](const Call&) { return value(account->status()); }});
+  dispatcher.add(
+      {"account_start_link", {}, RunsOn::Pool, [account, value](const Call&) { return value(account->start_link()); }});
   dispatcher.add({"account_cancel_link", {}, RunsOn::Pool, [account](const Call&) -> Reply {
                     account->cancel_link();
                     return Json(nullptr);
@@ -54,10 +53,12 @@ void register_account_commands(commands::Dispatcher& dispatcher, std::shared_ptr
                   RunsOn::Pool,
                   [account, null_or_error](const Call& call) {
                     return null_or_error(account->register_account(call.string("name"), call.string("email"),
-                                                                   call.string("password"), call.boolean("acceptTerms")));
+                                                                   call.string("password"),
+                                                                   call.boolean("acceptTerms")));
                   }});
-  dispatcher.add({"account_sign_out", {}, RunsOn::Pool,
-                  [account, null_or_error](const Call&) { return null_or_error(account->sign_out()); }});
+  dispatcher.add({"account_sign_out", {}, RunsOn::Pool, [account, null_or_error](const Call&) {
+                    return null_or_error(account->sign_out());
+                  }});
 }
 
 }  // namespace orvane::prep

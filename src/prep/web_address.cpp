@@ -27,7 +27,8 @@ std::optional<WebAddress> parse_web_address(std::string_view text) {
   auto colon = text.find(':');
   if (colon == std::string_view::npos || colon == 0 || !is_alpha(text[0])) return std::nullopt;
   std::string_view scheme = text.substr(0, colon);
-  if (!std::ranges::all_of(scheme, [](char c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.'; }))
+  if (!std::ranges::all_of(scheme,
+                           [](char c) { return is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.'; }))
     return std::nullopt;
 
   std::string_view rest = text.substr(colon + 1);
@@ -36,7 +37,8 @@ std::optional<WebAddress> parse_web_address(std::string_view text) {
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
 
   std::string_view host = authority.substr(0, authority.find(':'));
-  if (host.empty() || !std::ranges::all_of(host, [](char c) { return is_alpha(c) || is_digit(c) || c == '-' || c == '.'; }))
+  if (host.empty() ||
+      !std::ranges::all_of(host, [](char c) { return is_alpha(c) || is_digit(c) || c == '-' || c == '.'; }))
     return std::nullopt;
 
   WebAddress address{lowered(scheme), lowered(host), std::nullopt};

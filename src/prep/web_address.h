@@ -12,8 +12,8 @@
 namespace orvane::prep {
 
 struct WebAddress {
-  std::string scheme;                // "https"
-  std::string host;                  // letters, digits, "-" and "."
+  std::string scheme;  // "https"
+  std::string host;    // letters, digits, "-" and "."
   std::optional<std::uint16_t> port;
 };
 

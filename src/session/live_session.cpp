@@ -4,20 +4,28 @@ namespace orvane::session {
 
 std::string_view to_text(SessionStatus status) {
   switch (status) {
-    case SessionStatus::Idle: return "idle";
-    case SessionStatus::Active: return "active";
-    case SessionStatus::Paused: return "paused";
-    case SessionStatus::Ended: return "ended";
+    case SessionStatus::Idle:
+      return "idle";
+    case SessionStatus::Active:
+      return "active";
+    case SessionStatus::Paused:
+      return "paused";
+    case SessionStatus::Ended:
+      return "ended";
   }
   return "idle";
 }
 
 std::string_view log_name(SessionStatus status) {
   switch (status) {
-    case SessionStatus::Idle: return "Idle";
-    case SessionStatus::Active: return "Active";
-    case SessionStatus::Paused: return "Paused";
-    case SessionStatus::Ended: return "Ended";
+    case SessionStatus::Idle:
+      return "Idle";
+    case SessionStatus::Active:
+      return "Active";
+    case SessionStatus::Paused:
+      return "Paused";
+    case SessionStatus::Ended:
+      return "Ended";
   }
   return "Idle";
 }

@@ -14,8 +14,7 @@ namespace {
 constexpr std::string_view kStart = "start a session";
 
 // The refusal for an operation (by its action word) outside the states it starts from.
-Status check_state(const LiveSession& session, std::string_view action,
-                   std::initializer_list<SessionStatus> allowed) {
+Status check_state(const LiveSession& session, std::string_view action, std::initializer_list<SessionStatus> allowed) {
   for (SessionStatus status : allowed)
     if (session.status == status) return {};
   return fail(Error::session_state(std::string(action), std::string(to_text(session.status))));

@@ -28,9 +28,13 @@ struct ShortcutSettings {
   };
   // The fixed action order used by validation, registration and messages.
   std::array<Entry, 8> in_order() const {
-    return {{{"toggleCopilot", toggleCopilot}, {"toggleMain", toggleMain},
-             {"pauseResume", pauseResume}, {"endSession", endSession}, {"answerNow", answerNow},
-             {"analyzeScreen", analyzeScreen}, {"toggleAutoAnswer", toggleAutoAnswer},
+    return {{{"toggleCopilot", toggleCopilot},
+             {"toggleMain", toggleMain},
+             {"pauseResume", pauseResume},
+             {"endSession", endSession},
+             {"answerNow", answerNow},
+             {"analyzeScreen", analyzeScreen},
+             {"toggleAutoAnswer", toggleAutoAnswer},
              {"toggleClickThrough", toggleClickThrough}}};
   }
   bool operator==(const ShortcutSettings&) const = default;
@@ -62,8 +66,8 @@ struct CopilotSettings {
 
 struct Settings {
   std::uint32_t schemaVersion = 1;
-  std::string theme = "system";          // "system" | "dark" | "light"
-  std::string answerStyle = "concise";   // "concise" | "detailed" | "star"
+  std::string theme = "system";         // "system" | "dark" | "light"
+  std::string answerStyle = "concise";  // "concise" | "detailed" | "star"
   ShortcutSettings shortcuts;
   AudioSettings audio;
   TranscriptionSettings transcription;

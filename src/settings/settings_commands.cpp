@@ -23,7 +23,9 @@ struct SettingsPieces {
 
 Reply update_settings(const SettingsPieces& pieces, const commands::Call& call) {
   auto decoded = from_json(call.args.at("settings"));
-  if (!decoded) return std::unexpected(fmt::format("Command update_settings needs 'settings' to be a settings record: {}.", decoded.error()));
+  if (!decoded)
+    return std::unexpected(
+        fmt::format("Command update_settings needs 'settings' to be a settings record: {}.", decoded.error()));
   if (auto valid = validate_settings(*decoded); !valid) return std::unexpected(valid.error().message());
 
   Settings previous = pieces.settings.snapshot();
@@ -66,9 +68,12 @@ void register_settings_commands(commands::Dispatcher& dispatcher, SettingsStore&
                                 platform::WindowShell* const& windows) {
   using commands::ArgType;
   using commands::RunsOn;
-  dispatcher.add({"get_settings", {}, RunsOn::Main,
-                  [&settings](const commands::Call&) -> Reply { return to_json(settings.snapshot()); }});
-  dispatcher.add({"update_settings", {{"settings", ArgType::Object}}, RunsOn::Main,
+  dispatcher.add({"get_settings", {}, RunsOn::Main, [&settings](const commands::Call&) -> Reply {
+                    return to_json(settings.snapshot());
+                  }});
+  dispatcher.add({"update_settings",
+                  {{"settings", ArgType::Object}},
+                  RunsOn::Main,
                   [pieces = SettingsPieces{settings, hotkeys, events, windows}](const commands::Call& call) {
                     return update_settings(pieces, call);
                   }});

@@ -149,8 +149,7 @@ std::expected<Settings, std::string> from_json(const Json& value) {
     if (auto* g = r.group(value, "copilot")) {
       auto& c = s.copilot;
       ok = r.read(*g, "autoAnswerEnabled", "copilot.autoAnswerEnabled", c.autoAnswerEnabled) &&
-           r.read(*g, "jobId", "copilot.jobId", c.jobId) &&
-           r.read(*g, "opacity", "copilot.opacity", c.opacity) &&
+           r.read(*g, "jobId", "copilot.jobId", c.jobId) && r.read(*g, "opacity", "copilot.opacity", c.opacity) &&
            r.read(*g, "fontScale", "copilot.fontScale", c.fontScale) &&
            r.read(*g, "alwaysOnTop", "copilot.alwaysOnTop", c.alwaysOnTop) &&
            r.read(*g, "clickThrough", "copilot.clickThrough", c.clickThrough) &&

@@ -9,20 +9,28 @@
 namespace orvane::shortcuts {
 namespace {
 
-constexpr std::array kMatchOrder{Action::ToggleCopilot,    Action::ToggleMain,         Action::AnswerNow,
-                                 Action::AnalyzeScreen,    Action::ToggleAutoAnswer,   Action::ToggleClickThrough,
-                                 Action::PauseResume,      Action::EndSession};
+constexpr std::array kMatchOrder{Action::ToggleCopilot, Action::ToggleMain,       Action::AnswerNow,
+                                 Action::AnalyzeScreen, Action::ToggleAutoAnswer, Action::ToggleClickThrough,
+                                 Action::PauseResume,   Action::EndSession};
 
 const std::string& combination_of(const settings::ShortcutSettings& s, Action action) {
   switch (action) {
-    case Action::ToggleCopilot: return s.toggleCopilot;
-    case Action::ToggleMain: return s.toggleMain;
-    case Action::AnswerNow: return s.answerNow;
-    case Action::AnalyzeScreen: return s.analyzeScreen;
-    case Action::ToggleAutoAnswer: return s.toggleAutoAnswer;
-    case Action::ToggleClickThrough: return s.toggleClickThrough;
-    case Action::PauseResume: return s.pauseResume;
-    case Action::EndSession: return s.endSession;
+    case Action::ToggleCopilot:
+      return s.toggleCopilot;
+    case Action::ToggleMain:
+      return s.toggleMain;
+    case Action::AnswerNow:
+      return s.answerNow;
+    case Action::AnalyzeScreen:
+      return s.analyzeScreen;
+    case Action::ToggleAutoAnswer:
+      return s.toggleAutoAnswer;
+    case Action::ToggleClickThrough:
+      return s.toggleClickThrough;
+    case Action::PauseResume:
+      return s.pauseResume;
+    case Action::EndSession:
+      return s.endSession;
   }
   return s.toggleCopilot;
 }
@@ -68,14 +76,22 @@ void change_session(ShortcutTarget& target, Status (ShortcutTarget::*change)(), 
 
 std::string_view action_key(Action action) {
   switch (action) {
-    case Action::ToggleCopilot: return "toggleCopilot";
-    case Action::ToggleMain: return "toggleMain";
-    case Action::AnswerNow: return "answerNow";
-    case Action::AnalyzeScreen: return "analyzeScreen";
-    case Action::ToggleAutoAnswer: return "toggleAutoAnswer";
-    case Action::ToggleClickThrough: return "toggleClickThrough";
-    case Action::PauseResume: return "pauseResume";
-    case Action::EndSession: return "endSession";
+    case Action::ToggleCopilot:
+      return "toggleCopilot";
+    case Action::ToggleMain:
+      return "toggleMain";
+    case Action::AnswerNow:
+      return "answerNow";
+    case Action::AnalyzeScreen:
+      return "analyzeScreen";
+    case Action::ToggleAutoAnswer:
+      return "toggleAutoAnswer";
+    case Action::ToggleClickThrough:
+      return "toggleClickThrough";
+    case Action::PauseResume:
+      return "pauseResume";
+    case Action::EndSession:
+      return "endSession";
   }
   return "";
 }

@@ -40,7 +40,7 @@ std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts, 
 class ShortcutTarget {
  public:
   virtual ~ShortcutTarget() = default;
-  virtual settings::Settings settings() const = 0;               // any thread
+  virtual settings::Settings settings() const = 0;              // any thread
   virtual void on_main_thread(std::function<void()> task) = 0;  // any thread; doesn't wait
   virtual void in_background(std::function<void()> task) = 0;   // any thread; doesn't wait
   virtual void notice(const std::string& text) = 0;             // any thread: "app-notice"

@@ -9,8 +9,7 @@ Status register_all_shortcuts(platform::HotkeyFacility& hotkeys, const settings:
   if (auto cleared = hotkeys.unregister_all(); !cleared) return fail(cleared.error().message());
   for (auto& [action, text] : shortcuts.in_order()) {
     auto parsed = parse_key_combination(text);
-    Status registered = parsed ? hotkeys.register_combination(*parsed)
-                               : Status(fail("not a valid key combination"));
+    Status registered = parsed ? hotkeys.register_combination(*parsed) : Status(fail("not a valid key combination"));
     if (!registered)
       return fail(fmt::format("Could not register {} for {}; another app may be using it ({})", text, action,
                               registered.error().message()));

@@ -51,8 +51,8 @@ Result<std::vector<Record>> collect(Statement& stmt, Read read) {
 }
 
 TranscriptSegment read_segment(const Statement& row) {
-  return {row.text(0), row.text(1), row.text(2), row.int64(3), row.int64(4),
-          row.text(5), row.optional_real(6), row.int64(7) != 0};
+  return {row.text(0),  row.text(1), row.text(2),          row.int64(3),
+          row.int64(4), row.text(5), row.optional_real(6), row.int64(7) != 0};
 }
 
 OrderedJson parse_answer(const std::string& stored) {

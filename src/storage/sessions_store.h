@@ -41,7 +41,7 @@ struct SessionSummary {
 struct TranscriptSegment {
   std::string id;
   std::string session_id;
-  std::string source;  // "microphone" or "systemAudio"
+  std::string source;         // "microphone" or "systemAudio"
   std::int64_t start_ms = 0;  // offsets on the session's active-time base
   std::int64_t end_ms = 0;
   std::string text;

@@ -31,9 +31,13 @@ class Statement {
   ~Statement();
 
   template <std::integral T>
-  Statement& bind(int index, T value) { return bind_int64(index, static_cast<std::int64_t>(value)); }
+  Statement& bind(int index, T value) {
+    return bind_int64(index, static_cast<std::int64_t>(value));
+  }
   template <std::floating_point T>
-  Statement& bind(int index, T value) { return bind_double(index, static_cast<double>(value)); }
+  Statement& bind(int index, T value) {
+    return bind_double(index, static_cast<double>(value));
+  }
   // The text is copied, so temporaries are fine. Embedded NULs are kept.
   Statement& bind(int index, std::string_view value);
   Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }

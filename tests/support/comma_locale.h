@@ -12,7 +12,8 @@ class CommaDecimalLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is missing; run scripts/bootstrap";
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
+        << "the de_DE.UTF-8 locale is missing; run scripts/bootstrap";
     // Proves the fault would show: in this locale the C library reads "0.5" as 0.
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   }

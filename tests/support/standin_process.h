@@ -25,9 +25,9 @@ class StandinProcess {
   void reset();
   // {"method"?, "path", "status"?, "body"?, "bodySize"?, "headers"?, "times"?, "delayMs"?}
   void fault(const Json& fault);
-  Json requests();                       // every service call since reset
+  Json requests();  // every service call since reset
   Json requests_to(std::string_view path);
-  std::uint64_t connections();           // TCP connections accepted since reset
+  std::uint64_t connections();  // TCP connections accepted since reset
   void queue_transcripts(const Json& texts);
   void settle_link(std::string_view user_code, std::string_view outcome);
   void set_latest(std::string_view version);

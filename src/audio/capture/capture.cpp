@@ -68,13 +68,11 @@ using ReadyReply = std::expected<ReadyInfo, std::string>;
 std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
 // Linux keeps 15 characters of a thread name ("capture-systemA").
-void name_this_thread(const std::string& name) {
-  pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-}
+void name_this_thread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
 
 ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& request, Sender<AudioChunk> sender,
-                          std::shared_ptr<std::atomic<std::uint64_t>> dropped, std::shared_ptr<std::atomic<bool>> failed,
-                          std::unique_ptr<platform::InputStream>& stream) {
+                          std::shared_ptr<std::atomic<std::uint64_t>> dropped,
+                          std::shared_ptr<std::atomic<bool>> failed, std::unique_ptr<platform::InputStream>& stream) {
   const bool input = request.kind == SourceKind::Microphone;
   auto devices = host.devices();
   if (!devices) return std::unexpected("Could not list audio devices: " + devices.error().message());
@@ -100,7 +98,8 @@ ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& reque
 
   std::string name = device->name().value_or("");
   auto format = device->default_format();
-  if (!format) return std::unexpected(fmt::format("Could not read the format of {}: {}", name, format.error().message()));
+  if (!format)
+    return std::unexpected(fmt::format("Could not read the format of {}: {}", name, format.error().message()));
   if (!is_supported_format(format->format))
     return std::unexpected(fmt::format("Unsupported audio format {}", platform::sample_format_name(format->format)));
 
@@ -116,7 +115,8 @@ ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& reque
     if (!sender.try_send(std::move(chunk))) dropped->fetch_add(1, std::memory_order_relaxed);
   };
   auto built = host.build_input_stream(*device, *format, std::move(on_data), std::move(on_error));
-  if (!built) return std::unexpected(friendly_capture_error("Could not open the audio device: " + built.error().message()));
+  if (!built)
+    return std::unexpected(friendly_capture_error("Could not open the audio device: " + built.error().message()));
   stream = std::move(*built);
   if (auto started = stream->play(); !started)
     return std::unexpected(fmt::format("Could not start {}: {}", name, started.error().message()));
@@ -166,8 +166,9 @@ void processing_main(Receiver<AudioChunk> receiver, SourceProcessor::Config conf
 
 CaptureSources::~CaptureSources() { stop_capture(*this); }
 
-Status start_capture(CaptureSources& sources, const CaptureOptions& options, const std::vector<CaptureRequest>& requests,
-                     const SegmenterParams& params, bool link_sources, std::int64_t time_offset_ms) {
+Status start_capture(CaptureSources& sources, const CaptureOptions& options,
+                     const std::vector<CaptureRequest>& requests, const SegmenterParams& params, bool link_sources,
+                     std::int64_t time_offset_ms) {
   bool has_microphone = false, has_system = false;
   for (const auto& r : requests) (r.kind == SourceKind::Microphone ? has_microphone : has_system) = true;
   const bool linked = link_sources && has_microphone && has_system;
@@ -175,7 +176,7 @@ Status start_capture(CaptureSources& sources, const CaptureOptions& options, con
   std::vector<std::string> messages;
 
   for (const auto& request : requests) {
-    const LinkRole role = !linked ? LinkRole::None
+    const LinkRole role = !linked                                   ? LinkRole::None
                           : request.kind == SourceKind::SystemAudio ? LinkRole::Leader
                                                                     : LinkRole::Follower;
     auto [sender, receiver] = make_channel<AudioChunk>(kChunkQueueCapacity);
@@ -189,8 +190,8 @@ Status start_capture(CaptureSources& sources, const CaptureOptions& options, con
     std::string failure;
     std::thread capture_thread;
     try {
-      capture_thread = std::thread(capture_main, options.host, request, std::move(sender), dropped, failed, std::move(ready),
-                                   stop_state);
+      capture_thread = std::thread(capture_main, options.host, request, std::move(sender), dropped, failed,
+                                   std::move(ready), stop_state);
     } catch (const std::system_error& e) {
       failure = fmt::format("Could not start capture thread: {}", e.what());
     }
@@ -202,8 +203,10 @@ Status start_capture(CaptureSources& sources, const CaptureOptions& options, con
       } else {
         try {
           auto answer = reply.get();
-          if (answer) info = std::move(*answer);
-          else failure = std::move(answer.error());
+          if (answer)
+            info = std::move(*answer);
+          else
+            failure = std::move(answer.error());
         } catch (const std::future_error&) {
           failure = "Audio device did not respond";
         }
@@ -263,7 +266,8 @@ void stop_capture(CaptureSources& sources) {
       log::warn(log::kPipeline, fmt::format("{} ({}) dropped {} audio chunks", to_text(source.kind),
                                             in_quotes(source.device_name), dropped));
     }
-    log::info(log::kPipeline, fmt::format("Stopped capturing {} from {}", to_text(source.kind), in_quotes(source.device_name)));
+    log::info(log::kPipeline,
+              fmt::format("Stopped capturing {} from {}", to_text(source.kind), in_quotes(source.device_name)));
     source.stop.send();
     if (source.capture_thread.joinable()) source.capture_thread.detach();
     if (source.processing_thread.joinable()) source.processing_thread.join();

@@ -71,8 +71,9 @@ struct CaptureOptions {
 
 // Starts every request in order; one failing source never stops another. Fails only when no
 // source runs afterwards (the messages joined by a space) or a processing thread can't be made.
-Status start_capture(CaptureSources& sources, const CaptureOptions& options, const std::vector<CaptureRequest>& requests,
-                     const SegmenterParams& params, bool link_sources, std::int64_t time_offset_ms);
+Status start_capture(CaptureSources& sources, const CaptureOptions& options,
+                     const std::vector<CaptureRequest>& requests, const SegmenterParams& params, bool link_sources,
+                     std::int64_t time_offset_ms);
 
 // Stops every running source, waits until each has flushed its last segment, empties the list.
 void stop_capture(CaptureSources& sources);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 
-
 namespace orvane::audio {
 namespace {
 
@@ -100,7 +99,8 @@ CapturePermissions check_capture_permissions(platform::AudioHost& host, const Sc
     refuse_microphone(format.error().message());
   } else {
     platform::StreamFormat probe{format->channels, format->sample_rate, platform::SampleFormat::F32};
-    auto stream = host.build_input_stream(*mic, probe, [](const platform::InputBuffer&) {}, [](const std::string&) {});
+    auto stream = host.build_input_stream(
+        *mic, probe, [](const platform::InputBuffer&) {}, [](const std::string&) {});
     if (!stream) {
       refuse_microphone(stream.error().message());
     } else {

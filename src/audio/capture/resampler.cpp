@@ -9,8 +9,9 @@ namespace orvane::audio {
 
 Resampler::Resampler(double device_rate)
     : ratio_(device_rate / kTargetRate),
-      alpha_(device_rate >= 16001.0 ? (1.0 / device_rate) / (1.0 / (2.0 * std::numbers::pi * 7200.0) + 1.0 / device_rate)
-                                    : 1.0),
+      alpha_(device_rate >= 16001.0
+                 ? (1.0 / device_rate) / (1.0 / (2.0 * std::numbers::pi * 7200.0) + 1.0 / device_rate)
+                 : 1.0),
       pass_through_(std::abs(ratio_ - 1.0) < 2.220446049250313e-16) {}
 
 void Resampler::process(std::span<const float> in, std::vector<float>& out) {

@@ -34,8 +34,10 @@ bool is_supported_format(SampleFormat format) {
     case SampleFormat::I32:
     case SampleFormat::U8:
     case SampleFormat::U16:
-    case SampleFormat::F32: return true;
-    default: return false;
+    case SampleFormat::F32:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -60,7 +62,9 @@ void convert_to_mono(const platform::InputBuffer& buffer, std::vector<float>& ou
     case SampleFormat::F32:
       mix<float>(buffer.data, buffer.samples, channels, out, [](float x) { return x; });
       return;
-    default: out.clear(); return;
+    default:
+      out.clear();
+      return;
   }
 }
 

@@ -19,7 +19,8 @@ void Segmenter::push(std::span<const float> samples, std::vector<Piece>& out) {
   std::size_t i = 0;
   while (i < samples.size()) {
     std::size_t take = std::min(kFrameSamples - frame_len_, samples.size() - i);
-    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(i), take, frame_.begin() + static_cast<std::ptrdiff_t>(frame_len_));
+    std::copy_n(samples.begin() + static_cast<std::ptrdiff_t>(i), take,
+                frame_.begin() + static_cast<std::ptrdiff_t>(frame_len_));
     frame_len_ += take;
     i += take;
     if (frame_len_ == kFrameSamples) {
@@ -83,7 +84,8 @@ void Segmenter::process_frame(std::vector<Piece>& out) {
     silence_ms_ = 0;
     start_index_ = before - pre_roll_len_;
     segment_.clear();
-    for (std::size_t k = 0; k < pre_roll_len_; ++k) segment_.push_back(pre_roll_[(pre_roll_start_ + k) % kPreRollSamples]);
+    for (std::size_t k = 0; k < pre_roll_len_; ++k)
+      segment_.push_back(pre_roll_[(pre_roll_start_ + k) % kPreRollSamples]);
     segment_.insert(segment_.end(), frame_.begin(), frame_.end());
     pre_roll_start_ = pre_roll_len_ = 0;
     return;
@@ -98,7 +100,8 @@ void Segmenter::process_frame(std::vector<Piece>& out) {
   }
   if (silence_ms_ >= params_.hangover_ms) {
     const std::uint64_t silence_samples = static_cast<std::uint64_t>(silence_ms_) * kSamplesPerMs;
-    const std::size_t cut = silence_samples > kTrailingKept ? static_cast<std::size_t>(silence_samples - kTrailingKept) : 0;
+    const std::size_t cut =
+        silence_samples > kTrailingKept ? static_cast<std::size_t>(silence_samples - kTrailingKept) : 0;
     segment_.resize(segment_.size() - std::min(cut, segment_.size()));
     finish_segment(0, out);
   } else if (segment_.size() >= static_cast<std::size_t>(params_.max_segment_ms) * kSamplesPerMs) {

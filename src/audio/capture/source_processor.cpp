@@ -22,7 +22,10 @@ OrderedJson source_failed_event(SourceKind source, std::string_view message) {
 }
 
 SourceProcessor::SourceProcessor(Config config, CaptureSink& sink, Clock::time_point start)
-    : config_(std::move(config)), sink_(sink), resampler_(config_.device_rate), segmenter_(config_.params),
+    : config_(std::move(config)),
+      sink_(sink),
+      resampler_(config_.device_rate),
+      segmenter_(config_.params),
       last_level_(start) {}
 
 void SourceProcessor::on_samples(std::span<const float> mono, Clock::time_point now) {
@@ -31,7 +34,8 @@ void SourceProcessor::on_samples(std::span<const float> mono, Clock::time_point 
 
   double sum = 0.0;
   for (float x : resampled_) sum += static_cast<double>(x) * x;
-  const float rms = resampled_.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(resampled_.size())));
+  const float rms =
+      resampled_.empty() ? 0.0f : static_cast<float>(std::sqrt(sum / static_cast<double>(resampled_.size())));
   if (!std::isnan(rms) && rms > peak_) peak_ = rms;
 
   // The microphone hears the speakers: while the interviewer speaks, it segments silence.

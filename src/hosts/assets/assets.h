@@ -9,9 +9,9 @@
 namespace orvane::assets {
 
 struct Asset {
-    std::string_view path;  // relative to the bundle root, no leading slash: "assets/index-abc.js"
-    std::string_view mime;  // without parameters: "text/html", "text/javascript", ...
-    std::string_view body;  // the file's bytes
+  std::string_view path;  // relative to the bundle root, no leading slash: "assets/index-abc.js"
+  std::string_view mime;  // without parameters: "text/html", "text/javascript", ...
+  std::string_view body;  // the file's bytes
 };
 
 // The asset at exactly `path` ("index.html", "assets/index-abc.js"), or nullptr. No normalisation

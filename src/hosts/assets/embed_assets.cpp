@@ -18,117 +18,129 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string mime_for(const fs::path& file) {
-    static const std::map<std::string, std::string> types = {
-        {".html", "text/html"},        {".js", "text/javascript"},  {".mjs", "text/javascript"},
-        {".css", "text/css"},          {".json", "application/json"}, {".map", "application/json"},
-        {".svg", "image/svg+xml"},     {".png", "image/png"},       {".jpg", "image/jpeg"},
-        {".jpeg", "image/jpeg"},       {".gif", "image/gif"},       {".webp", "image/webp"},
-        {".ico", "image/x-icon"},      {".woff", "font/woff"},      {".woff2", "font/woff2"},
-        {".ttf", "font/ttf"},          {".txt", "text/plain"},      {".wasm", "application/wasm"},
-        {".webmanifest", "application/manifest+json"},
-    };
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    const auto it = types.find(ext);
-    return it == types.end() ? "application/octet-stream" : it->second;
+  static const std::map<std::string, std::string> types = {
+      {".html", "text/html"},
+      {".js", "text/javascript"},
+      {".mjs", "text/javascript"},
+      {".css", "text/css"},
+      {".json", "application/json"},
+      {".map", "application/json"},
+      {".svg", "image/svg+xml"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},
+      {".webp", "image/webp"},
+      {".ico", "image/x-icon"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
+      {".ttf", "font/ttf"},
+      {".txt", "text/plain"},
+      {".wasm", "application/wasm"},
+      {".webmanifest", "application/manifest+json"},
+  };
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  const auto it = types.find(ext);
+  return it == types.end() ? "application/octet-stream" : it->second;
 }
 
 // A C++ string literal for arbitrary bytes. Octal escapes are always three digits, so a following
 // digit can't extend them; long bodies are split into adjacent literals, one per output line.
 void write_literal(std::ostream& out, const std::string& bytes) {
-    constexpr std::size_t kLine = 96;
-    std::size_t column = 0;
-    out << "\"";
-    for (unsigned char c : bytes) {
-        if (column >= kLine) {
-            out << "\"\n        \"";
-            column = 0;
-        }
-        if (c == '\\' || c == '"') {
-            out << '\\' << c;
-            column += 2;
-        } else if (c >= 0x20 && c < 0x7f && c != '?') {  // '?' avoids trigraph warnings
-            out << c;
-            column += 1;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\%03o", c);
-            out << escaped;
-            column += 4;
-        }
+  constexpr std::size_t kLine = 96;
+  std::size_t column = 0;
+  out << "\"";
+  for (unsigned char c : bytes) {
+    if (column >= kLine) {
+      out << "\"\n        \"";
+      column = 0;
     }
-    out << "\"";
+    if (c == '\\' || c == '"') {
+      out << '\\' << c;
+      column += 2;
+    } else if (c >= 0x20 && c < 0x7f && c != '?') {  // '?' avoids trigraph warnings
+      out << c;
+      column += 1;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\%03o", c);
+      out << escaped;
+      column += 4;
+    }
+  }
+  out << "\"";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: orvane-embed-assets <folder> <output.cpp>\n";
-        return 2;
-    }
-    const fs::path root = argv[1];
-    const fs::path output = argv[2];
+  if (argc != 3) {
+    std::cerr << "usage: orvane-embed-assets <folder> <output.cpp>\n";
+    return 2;
+  }
+  const fs::path root = argv[1];
+  const fs::path output = argv[2];
 
-    std::error_code ec;
-    std::vector<std::pair<std::string, fs::path>> files;
-    for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file()) files.emplace_back(fs::relative(it->path(), root).generic_string(), it->path());
-    }
-    if (ec) {
-        std::cerr << "orvane-embed-assets: cannot read " << root << ": " << ec.message() << "\n";
-        return 1;
-    }
-    if (files.empty()) {
-        std::cerr << "orvane-embed-assets: " << root << " holds no files\n";
-        return 1;
-    }
-    std::sort(files.begin(), files.end());
+  std::error_code ec;
+  std::vector<std::pair<std::string, fs::path>> files;
+  for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file()) files.emplace_back(fs::relative(it->path(), root).generic_string(), it->path());
+  }
+  if (ec) {
+    std::cerr << "orvane-embed-assets: cannot read " << root << ": " << ec.message() << "\n";
+    return 1;
+  }
+  if (files.empty()) {
+    std::cerr << "orvane-embed-assets: " << root << " holds no files\n";
+    return 1;
+  }
+  std::sort(files.begin(), files.end());
 
-    std::ostringstream out;
-    out << "// Generated by orvane-embed-assets from the page bundle. Do not edit.\n"
-           "#include \"hosts/assets/assets.h\"\n\n"
-           "namespace orvane::assets::generated {\nnamespace {\n\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::ifstream in(files[i].second, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        if (!in.good() && !in.eof()) {
-            std::cerr << "orvane-embed-assets: cannot read " << files[i].second << "\n";
-            return 1;
-        }
-        out << "// " << files[i].first << "\nconstexpr char kBody" << i << "[] =\n        ";
-        write_literal(out, bytes);
-        out << ";\nconstexpr std::size_t kSize" << i << " = " << bytes.size() << ";\n\n";
+  std::ostringstream out;
+  out << "// Generated by orvane-embed-assets from the page bundle. Do not edit.\n"
+         "#include \"hosts/assets/assets.h\"\n\n"
+         "namespace orvane::assets::generated {\nnamespace {\n\n";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::ifstream in(files[i].second, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (!in.good() && !in.eof()) {
+      std::cerr << "orvane-embed-assets: cannot read " << files[i].second << "\n";
+      return 1;
     }
-    out << "constexpr Asset kAssets[] = {\n";
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        std::ostringstream path;
-        write_literal(path, files[i].first);
-        out << "    {" << path.str() << ", \"" << mime_for(files[i].second) << "\", {kBody" << i << ", kSize" << i
-            << "}},\n";
-    }
-    out << "};\n\n}  // namespace\n\nstd::span<const Asset> table() { return kAssets; }\n\n"
-           "}  // namespace orvane::assets::generated\n";
+    out << "// " << files[i].first << "\nconstexpr char kBody" << i << "[] =\n        ";
+    write_literal(out, bytes);
+    out << ";\nconstexpr std::size_t kSize" << i << " = " << bytes.size() << ";\n\n";
+  }
+  out << "constexpr Asset kAssets[] = {\n";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    std::ostringstream path;
+    write_literal(path, files[i].first);
+    out << "    {" << path.str() << ", \"" << mime_for(files[i].second) << "\", {kBody" << i << ", kSize" << i
+        << "}},\n";
+  }
+  out << "};\n\n}  // namespace\n\nstd::span<const Asset> table() { return kAssets; }\n\n"
+         "}  // namespace orvane::assets::generated\n";
 
-    const std::string text = out.str();
-    {
-        std::ifstream existing(output, std::ios::binary);
-        const std::string old{std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>()};
-        if (existing && old == text) return 0;
+  const std::string text = out.str();
+  {
+    std::ifstream existing(output, std::ios::binary);
+    const std::string old{std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>()};
+    if (existing && old == text) return 0;
+  }
+  const fs::path temporary = output.string() + ".tmp";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << text;
+    if (!file) {
+      std::cerr << "orvane-embed-assets: cannot write " << temporary << "\n";
+      return 1;
     }
-    const fs::path temporary = output.string() + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << text;
-        if (!file) {
-            std::cerr << "orvane-embed-assets: cannot write " << temporary << "\n";
-            return 1;
-        }
-    }
-    fs::rename(temporary, output, ec);
-    if (ec) {
-        std::cerr << "orvane-embed-assets: cannot write " << output << ": " << ec.message() << "\n";
-        return 1;
-    }
-    return 0;
+  }
+  fs::rename(temporary, output, ec);
+  if (ec) {
+    std::cerr << "orvane-embed-assets: cannot write " << output << ": " << ec.message() << "\n";
+    return 1;
+  }
+  return 0;
 }

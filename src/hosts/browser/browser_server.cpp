@@ -28,7 +28,10 @@ void reply_json(httplib::Response& res, const Json& body, int status = 200) {
 
 BrowserServer::BrowserServer(app::Backend& backend, LogicalWindows& windows, RecordingHotkeys& hotkeys,
                              std::string token)
-    : backend_(backend), windows_(windows), hotkeys_(hotkeys), token_(std::move(token)),
+    : backend_(backend),
+      windows_(windows),
+      hotkeys_(hotkeys),
+      token_(std::move(token)),
       server_(std::make_unique<httplib::Server>()) {
   // One thread per open event stream plus the calls in flight.
   server_->new_task_queue = [] { return new httplib::ThreadPool(32); };
@@ -60,8 +63,8 @@ void BrowserServer::install_routes() {
     auto host = req.get_header_value("Host");
     bool host_ok = host == "127.0.0.1:" + std::to_string(port_) || host == "localhost:" + std::to_string(port_);
     bool needs_token = req.path.starts_with("/ipc/");
-    std::string token = req.has_header("X-Orvane-Token") ? req.get_header_value("X-Orvane-Token")
-                                                         : req.get_param_value("token");
+    std::string token =
+        req.has_header("X-Orvane-Token") ? req.get_header_value("X-Orvane-Token") : req.get_param_value("token");
     if (!host_ok || (needs_token && !same_secret(token, token_))) {
       res.status = 403;
       res.set_content("Forbidden", "text/plain");

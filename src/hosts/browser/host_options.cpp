@@ -33,8 +33,9 @@ std::expected<HostOptions, std::string> parse_options(int argc, char** argv) {
       if (*v != "file" && *v != "secret-service") return std::unexpected("--credentials is 'file' or 'secret-service'");
       options.credentials = std::string(*v);
     } else {
-      return std::unexpected("Unknown option " + std::string(arg) +
-                             ". Usage: orvane-browser-host [--port N] [--taken-shortcut COMBO]... [--credentials file]");
+      return std::unexpected(
+          "Unknown option " + std::string(arg) +
+          ". Usage: orvane-browser-host [--port N] [--taken-shortcut COMBO]... [--credentials file]");
     }
   }
   return options;

@@ -100,9 +100,8 @@ Json LogicalWindows::to_json() const {
   std::lock_guard lock(mutex_);
   Json out = Json::object();
   for (auto& [label, w] : windows_) {
-    out[label] = {{"visible", w.visible},           {"minimized", w.minimized},
-                  {"maximized", w.maximized},       {"alwaysOnTop", w.alwaysOnTop},
-                  {"clickThrough", w.clickThrough}, {"skipTaskbar", w.skipTaskbar},
+    out[label] = {{"visible", w.visible},         {"minimized", w.minimized},       {"maximized", w.maximized},
+                  {"alwaysOnTop", w.alwaysOnTop}, {"clickThrough", w.clickThrough}, {"skipTaskbar", w.skipTaskbar},
                   {"focused", w.focused}};
   }
   return out;

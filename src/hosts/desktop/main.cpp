@@ -26,8 +26,8 @@ namespace {
 
 // Shows "Orvane can't start" and ends the process with code 1. The caller has logged the failure.
 [[noreturn]] void report_startup_failure(const std::string& message) {
-  std::string text = fmt::format("{}\n\nIf this keeps happening, install the latest version from {}.", message,
-                                 app::kDownloadPageUrl);
+  std::string text =
+      fmt::format("{}\n\nIf this keeps happening, install the latest version from {}.", message, app::kDownloadPageUrl);
   GtkWidget* dialog =
       gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_OK, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), "Orvane can't start");
@@ -72,8 +72,7 @@ int main() {
   std::shared_ptr<platform::Opener> opener = platform::make_default_opener();
 
   // Logger, settings, database, AppState, dispatcher.
-  auto started_backend =
-      app::Backend::start({main_thread, *hotkeys, platform::make_secret_service_store(), opener});
+  auto started_backend = app::Backend::start({main_thread, *hotkeys, platform::make_secret_service_store(), opener});
   if (!started_backend) {
     if (started_backend.error().kind == app::Backend::FailureKind::Database)
       report_startup_failure(started_backend.error().message);

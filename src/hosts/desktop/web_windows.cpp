@@ -103,7 +103,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   // The table is static: the stream reads it in place.
-  GInputStream* stream = g_memory_input_stream_new_from_data(asset->body.data(), static_cast<gssize>(asset->body.size()), nullptr);
+  GInputStream* stream =
+      g_memory_input_stream_new_from_data(asset->body.data(), static_cast<gssize>(asset->body.size()), nullptr);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(asset->body.size()));
   // The bare type: WebKit compares it whole, so a charset parameter would make a stylesheet "not CSS".
   // Pages declare UTF-8 themselves.
@@ -121,7 +122,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer) {
 }
 
 // Pages stay on our scheme. Outside web links the user follows open in the default browser.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer data) {
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
@@ -140,8 +142,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* window = static_cast<WebWindows::Window*>(data);
-  auto* pending = new PendingReply{webkit_script_message_reply_ref(reply),
-                                   JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
+  auto* pending =
+      new PendingReply{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(jsc_value_get_context(value)))};
   if (!from_our_pages(window->view)) {
     send_reply(pending, std::unexpected("Commands are accepted only from Orvane's own pages."));
     delete pending;
@@ -163,14 +165,13 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   Json args = message.contains("args") ? message["args"] : Json::object();
   std::string cmd = message["cmd"].get<std::string>();
   MainThread& main_thread = window->owner->main_thread();
-  window->owner->handle_call(*window, std::move(cmd), std::move(args),
-                             [pending, &main_thread](commands::Reply result) {
-                               // Replies go out on the main thread, where the reply object lives.
-                               main_thread.post([pending, result = std::move(result)] {
-                                 send_reply(pending, result);
-                                 delete pending;
-                               });
-                             });
+  window->owner->handle_call(*window, std::move(cmd), std::move(args), [pending, &main_thread](commands::Reply result) {
+    // Replies go out on the main thread, where the reply object lives.
+    main_thread.post([pending, result = std::move(result)] {
+      send_reply(pending, result);
+      delete pending;
+    });
+  });
   return TRUE;
 }
 
@@ -214,8 +215,8 @@ namespace {
 WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindows::Window* window) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   // The page learns its window and platform before any of its scripts run.
-  std::string globals = fmt::format("window.__ORVANE__ = Object.freeze({{window: {}, platform: \"linux\"}});",
-                                    Json(def.label).dump());
+  std::string globals =
+      fmt::format("window.__ORVANE__ = Object.freeze({{window: {}, platform: \"linux\"}});", Json(def.label).dump());
   WebKitUserScript* script = webkit_user_script_new(globals.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
@@ -238,13 +239,13 @@ WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindo
   webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_enable_site_specific_quirks(settings, FALSE);
 
-  GObject* view = related
-                      // The copilot shares the main view's web process: one process instead of two.
-                      ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                                           "user-content-manager", content, "settings", settings, nullptr))
-                      : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                                           webkit_web_context_get_default(), "user-content-manager",
-                                                           content, "settings", settings, nullptr));
+  GObject* view =
+      related
+          // The copilot shares the main view's web process: one process instead of two.
+          ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                               content, "settings", settings, nullptr))
+          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
+                                               "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), window);
@@ -334,7 +335,8 @@ void WebWindows::handle_call(Window& window, std::string cmd, Json args, std::fu
     auto inner = std::move(reply);
     reply = [inner = std::move(inner), label, started, name](commands::Reply result) {
       auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-      log::info(log::kApp, fmt::format("Window {}: first command {} answered {} ms after start", label, name, ms.count()));
+      log::info(log::kApp,
+                fmt::format("Window {}: first command {} answered {} ms after start", label, name, ms.count()));
       inner(std::move(result));
     };
   }

@@ -108,7 +108,8 @@ Result<std::unique_ptr<Connection>> Connection::open() {
   if (!c->loop_) return fail("could not create the sound server's event loop");
   c->context_.reset(pa_context_new(pa_threaded_mainloop_get_api(c->loop_.get()), "Orvane"));
   if (!c->context_) return fail("could not create a sound server connection");
-  pa_context_set_state_callback(c->context_.get(), [](pa_context*, void* loop) { signal(loop); }, c->loop_.get());
+  pa_context_set_state_callback(
+      c->context_.get(), [](pa_context*, void* loop) { signal(loop); }, c->loop_.get());
   if (pa_threaded_mainloop_start(c->loop_.get()) < 0) return fail("could not start the sound server's event loop");
   c->started_ = true;
 
@@ -141,27 +142,39 @@ Connection::~Connection() {
 // Formats we deliver as they are; anything else the server converts to float.
 SampleFormat delivered_format(pa_sample_format_t format) {
   switch (format) {
-    case PA_SAMPLE_U8: return SampleFormat::U8;
-    case PA_SAMPLE_S16NE: return SampleFormat::I16;
-    case PA_SAMPLE_S32NE: return SampleFormat::I32;
-    default: return SampleFormat::F32;
+    case PA_SAMPLE_U8:
+      return SampleFormat::U8;
+    case PA_SAMPLE_S16NE:
+      return SampleFormat::I16;
+    case PA_SAMPLE_S32NE:
+      return SampleFormat::I32;
+    default:
+      return SampleFormat::F32;
   }
 }
 
 std::optional<pa_sample_format_t> pulse_format(SampleFormat format) {
   switch (format) {
-    case SampleFormat::U8: return PA_SAMPLE_U8;
-    case SampleFormat::I16: return PA_SAMPLE_S16NE;
-    case SampleFormat::I32: return PA_SAMPLE_S32NE;
-    case SampleFormat::F32: return PA_SAMPLE_FLOAT32NE;
-    default: return std::nullopt;
+    case SampleFormat::U8:
+      return PA_SAMPLE_U8;
+    case SampleFormat::I16:
+      return PA_SAMPLE_S16NE;
+    case SampleFormat::I32:
+      return PA_SAMPLE_S32NE;
+    case SampleFormat::F32:
+      return PA_SAMPLE_FLOAT32NE;
+    default:
+      return std::nullopt;
   }
 }
 
 class PulseEndpoint final : public AudioEndpoint {
  public:
   PulseEndpoint(std::string name, std::string description, bool input, pa_sample_spec spec, std::string record_from)
-      : name_(std::move(name)), description_(std::move(description)), input_(input), spec_(spec),
+      : name_(std::move(name)),
+        description_(std::move(description)),
+        input_(input),
+        spec_(spec),
         record_from_(std::move(record_from)) {}
 
   Result<std::string> id() const override {
@@ -229,8 +242,8 @@ Result<Snapshot> take_snapshot() {
       q->snap->monitor_sources.push_back(name);
       return;
     }
-    q->snap->sources.push_back(std::make_shared<PulseEndpoint>(
-        name, info->description ? info->description : "", true, info->sample_spec, name));
+    q->snap->sources.push_back(std::make_shared<PulseEndpoint>(name, info->description ? info->description : "", true,
+                                                               info->sample_spec, name));
   };
   if (!c.wait_for(pa_context_get_source_info_list(c.context(), on_source, &query))) return fail(kTimedOut);
 
@@ -240,9 +253,9 @@ Result<Snapshot> take_snapshot() {
       Connection::signal(q->loop);
       return;
     }
-    q->snap->sinks.push_back(std::make_shared<PulseEndpoint>(
-        info->name ? info->name : "", info->description ? info->description : "", false, info->sample_spec,
-        info->monitor_source_name ? info->monitor_source_name : ""));
+    q->snap->sinks.push_back(
+        std::make_shared<PulseEndpoint>(info->name ? info->name : "", info->description ? info->description : "", false,
+                                        info->sample_spec, info->monitor_source_name ? info->monitor_source_name : ""));
   };
   if (!c.wait_for(pa_context_get_sink_info_list(c.context(), on_sink, &query))) return fail(kTimedOut);
   return snap;
@@ -252,7 +265,9 @@ class PulseInputStream final : public InputStream {
  public:
   PulseInputStream(std::unique_ptr<Connection> connection, DataCallback on_data, ErrorCallback on_error,
                    StreamFormat format)
-      : connection_(std::move(connection)), on_data_(std::move(on_data)), on_error_(std::move(on_error)),
+      : connection_(std::move(connection)),
+        on_data_(std::move(on_data)),
+        on_error_(std::move(on_error)),
         format_(format) {}
 
   ~PulseInputStream() override {
@@ -290,8 +305,10 @@ class PulseInputStream final : public InputStream {
     attr.fragsize = static_cast<std::uint32_t>(pa_usec_to_bytes(kFragment, &spec));
     attr.tlength = attr.prebuf = attr.minreq = static_cast<std::uint32_t>(-1);
     // A vanished device ends the stream rather than moving it to another device.
-    auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE);
-    if (pa_stream_connect_record(stream_.get(), source.c_str(), &attr, flags) < 0) return fail(connection_->last_error());
+    auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED | PA_STREAM_DONT_MOVE);
+    if (pa_stream_connect_record(stream_.get(), source.c_str(), &attr, flags) < 0)
+      return fail(connection_->last_error());
     bool settled = connection_->wait([&] {
       auto state = pa_stream_get_state(stream_.get());
       return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
@@ -336,7 +353,8 @@ class PulseInputStream final : public InputStream {
     auto state = pa_stream_get_state(stream);
     if (self->ready_ && !PA_STREAM_IS_GOOD(state)) {
       // The server kills a stream whose device goes away (it may not move elsewhere).
-      const bool killed = state == PA_STREAM_TERMINATED || pa_context_errno(self->connection_->context()) == PA_ERR_KILLED;
+      const bool killed =
+          state == PA_STREAM_TERMINATED || pa_context_errno(self->connection_->context()) == PA_ERR_KILLED;
       self->report(killed ? "The audio device was disconnected." : self->connection_->last_error());
     }
   }
@@ -429,7 +447,8 @@ class PulseHost final : public AudioHost {
     if (endpoint->record_from().empty()) return fail("the device has nothing to capture from");
     auto connection = Connection::open();
     if (!connection) return fail(connection.error());
-    auto stream = std::make_unique<PulseInputStream>(std::move(*connection), std::move(on_data), std::move(on_error), format);
+    auto stream =
+        std::make_unique<PulseInputStream>(std::move(*connection), std::move(on_data), std::move(on_error), format);
     if (auto ok = stream->connect(endpoint->record_from()); !ok) return fail(ok.error());
     return std::unique_ptr<InputStream>(std::move(stream));
   }

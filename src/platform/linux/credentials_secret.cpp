@@ -10,11 +10,19 @@ namespace orvane::platform {
 namespace {
 
 const SecretSchema* schema() {
-  static const SecretSchema s = {
-      "online.orvanehq.desktop.Credential",
-      SECRET_SCHEMA_DONT_MATCH_NAME,
-      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"user", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  static const SecretSchema s = {"online.orvanehq.desktop.Credential",
+                                 SECRET_SCHEMA_DONT_MATCH_NAME,
+                                 {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                  {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                  {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                 0,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr,
+                                 nullptr};
   return &s;
 }
 
@@ -49,8 +57,9 @@ class SecretServiceStore final : public CredentialStore {
     ErrorOwner e;
     std::string value(secret);
     std::string label = fmt::format("{} ({})", service_, kCredentialUser);
-    gboolean ok = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr,
-                                             &e.error, "service", service_.c_str(), "user", kCredentialUser.data(), nullptr);
+    gboolean ok =
+        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value.c_str(), nullptr, &e.error,
+                                   "service", service_.c_str(), "user", kCredentialUser.data(), nullptr);
     if (!ok || e.error) return fail(fmt::format("Could not save the sign-in: {}", e.text()));
     return {};
   }

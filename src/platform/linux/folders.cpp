@@ -47,8 +47,7 @@ void make_app_folders_private(const AppFolders& folders) {
     for (auto& path : tightened.changed) changed.push_back(path.string());
     failures.insert(failures.end(), tightened.failures.begin(), tightened.failures.end());
   }
-  if (!changed.empty())
-    log::info(log::kApp, fmt::format("Made private to this user: {}", fmt::join(changed, ", ")));
+  if (!changed.empty()) log::info(log::kApp, fmt::format("Made private to this user: {}", fmt::join(changed, ", ")));
   if (!failures.empty())
     log::warn(log::kApp, fmt::format("Could not make private to this user: {}", fmt::join(failures, "; ")));
 }

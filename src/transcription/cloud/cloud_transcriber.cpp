@@ -25,9 +25,12 @@ void from_json(const Json& j, TranscribeReply& out) { j.at("text").get_to(out.te
 // same way again; no reply, throttling and server errors may pass.
 bool worth_retrying(const api::ApiError& error) {
   switch (error.kind()) {
-    case api::ApiError::Kind::Unauthorized: return false;
-    case api::ApiError::Kind::Failed: return true;
-    case api::ApiError::Kind::Status: return error.status_code() == 429 || error.status_code() >= 500;
+    case api::ApiError::Kind::Unauthorized:
+      return false;
+    case api::ApiError::Kind::Failed:
+      return true;
+    case api::ApiError::Kind::Status:
+      return error.status_code() == 429 || error.status_code() >= 500;
   }
   return false;
 }

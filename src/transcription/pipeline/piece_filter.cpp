@@ -16,9 +16,10 @@ namespace {
 constexpr std::array<std::string_view, 6> kFillers = {"you", "bye", "thank you", "thanks", "okay", "so"};
 // Phrases that engines trained on subtitles invent in silence; any text containing one is suspect.
 constexpr std::array<std::string_view, 10> kPhantoms = {
-    "thanks for watching", "thank you for watching", "please subscribe", "like and subscribe",
-    "subtitles by",        "transcription by",       "amara org",        "little bit of a video",
-    "see you in the next video", "see you next time"};
+    "thanks for watching", "thank you for watching", "please subscribe",
+    "like and subscribe",  "subtitles by",           "transcription by",
+    "amara org",           "little bit of a video",  "see you in the next video",
+    "see you next time"};
 
 bool is_letter_or_digit(UChar32 c) {
   if (c < 0) return false;
@@ -99,7 +100,8 @@ bool is_bracketed(std::string_view text) {
 
 bool is_filler_or_phantom(std::string_view normalised) {
   if (std::ranges::find(kFillers, normalised) != kFillers.end()) return true;
-  return std::ranges::any_of(kPhantoms, [&](std::string_view p) { return normalised.find(p) != std::string_view::npos; });
+  return std::ranges::any_of(kPhantoms,
+                             [&](std::string_view p) { return normalised.find(p) != std::string_view::npos; });
 }
 
 }  // namespace
@@ -135,7 +137,8 @@ std::optional<std::string> remove_repetition(std::string_view text, std::string_
   const auto raw_words = split_words(text);
   const auto new_words = normalise_words(raw_words);
 
-  const auto spoken = static_cast<std::size_t>(std::ranges::count_if(new_words, [](const auto& w) { return !w.empty(); }));
+  const auto spoken =
+      static_cast<std::size_t>(std::ranges::count_if(new_words, [](const auto& w) { return !w.empty(); }));
   if (spoken == 0) return std::nullopt;
   if (spoken >= kShortestRepeatWords && context_words.size() >= new_words.size() &&
       !std::ranges::search(context_words, new_words).empty())
@@ -161,11 +164,11 @@ void append_to_context(std::string& context, std::string_view text) {
   if (!context.empty()) context.push_back(' ');
   context.append(text);
   const std::size_t count = text::scalar_count(context);
-  if (count > kContextMaxScalars)
-    context.erase(0, text::take_scalars(context, count - kContextMaxScalars).size());
+  if (count > kContextMaxScalars) context.erase(0, text::take_scalars(context, count - kContextMaxScalars).size());
 }
 
-PieceTimes piece_times(std::int64_t segment_start_ms, std::int64_t segment_end_ms, const cloud::TranscriptPiece& piece) {
+PieceTimes piece_times(std::int64_t segment_start_ms, std::int64_t segment_end_ms,
+                       const cloud::TranscriptPiece& piece) {
   const std::int64_t start = segment_start_ms + std::max<std::int64_t>(piece.start_ms, 0);
   const std::int64_t end = std::max(start, std::min(segment_start_ms + piece.end_ms, segment_end_ms));
   return {start, end};

@@ -39,8 +39,8 @@ cloud::TranscribeResult cloud_transcribe(const cloud::TranscriberConfig& config,
   return cloud::transcribe(config, samples, context);
 }
 
-Pipeline::Pipeline(std::string session_id, std::vector<audio::CaptureRequest> requests,
-                   cloud::TranscriberConfig config, PipelineServices services)
+Pipeline::Pipeline(std::string session_id, std::vector<audio::CaptureRequest> requests, cloud::TranscriberConfig config,
+                   PipelineServices services)
     : session_id_(std::move(session_id)),
       requests_(std::move(requests)),
       config_(std::move(config)),
@@ -179,8 +179,8 @@ Result<std::unique_ptr<Pipeline>> start_pipeline(const PipelineStart& start, Pip
   cloud::TranscriberConfig config{settings.apiBaseUrl, std::move(**token), settings.transcription.language,
                                   topics_prefix(job_title, profile)};
 
-  std::unique_ptr<Pipeline> pipeline(new Pipeline(start.session_id, capture_requests(start.mode, settings),
-                                                  std::move(config), std::move(services)));
+  std::unique_ptr<Pipeline> pipeline(
+      new Pipeline(start.session_id, capture_requests(start.mode, settings), std::move(config), std::move(services)));
   OrderedJson loading;
   loading["kind"] = "transcriberLoading";
   loading["modelId"] = cloud::kModelId;

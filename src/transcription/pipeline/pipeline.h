@@ -72,8 +72,8 @@ cloud::TranscribeResult cloud_transcribe(const cloud::TranscriberConfig& config,
 struct PipelineServices {
   std::shared_ptr<platform::AudioHost> audio_host;
   std::shared_ptr<storage::Database> database;
-  EmitEvent emit;                                     // required
-  SnapshotIfSessionFree session_snapshot_if_free;     // may be left empty: no snapshot is sent
+  EmitEvent emit;                                  // required
+  SnapshotIfSessionFree session_snapshot_if_free;  // may be left empty: no snapshot is sent
   TranscribeCall transcribe = cloud_transcribe;
   // The saved account token; none when nobody is signed in, an error when the store can't be read.
   std::function<Result<std::optional<std::string>>()> read_token;

@@ -10,7 +10,8 @@ std::vector<audio::CaptureRequest> capture_requests(SessionMode mode, const sett
   return requests;
 }
 
-std::optional<std::string> topics_prefix(const std::optional<std::string>& job_title, const std::optional<Json>& profile) {
+std::optional<std::string> topics_prefix(const std::optional<std::string>& job_title,
+                                         const std::optional<Json>& profile) {
   std::vector<std::string> topics;
   if (job_title) topics.push_back(*job_title);
   if (profile && profile->is_object()) {

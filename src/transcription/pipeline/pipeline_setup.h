@@ -24,6 +24,7 @@ std::vector<audio::CaptureRequest> capture_requests(SessionMode mode, const sett
 
 // "Interview. Topics: {job title}, {skills}." from the selected job's title and the first 25
 // entries of the profile's "skills" array that are texts; none when there is no topic.
-std::optional<std::string> topics_prefix(const std::optional<std::string>& job_title, const std::optional<Json>& profile);
+std::optional<std::string> topics_prefix(const std::optional<std::string>& job_title,
+                                         const std::optional<Json>& profile);
 
 }  // namespace orvane::transcription::pipeline

@@ -23,10 +23,14 @@ enum class CaptureState { Off, Active, Failed, Unavailable };
 
 constexpr const char* to_text(CaptureState state) {
   switch (state) {
-    case CaptureState::Off: return "off";
-    case CaptureState::Active: return "active";
-    case CaptureState::Failed: return "failed";
-    case CaptureState::Unavailable: return "unavailable";
+    case CaptureState::Off:
+      return "off";
+    case CaptureState::Active:
+      return "active";
+    case CaptureState::Failed:
+      return "failed";
+    case CaptureState::Unavailable:
+      return "unavailable";
   }
   return "off";
 }

@@ -2,7 +2,9 @@
 
 namespace orvane::transcription::pipeline {
 
-bool SegmentQueue::try_push(audio::SpeechSegment& segment) { return push_within(segment, std::chrono::milliseconds(0)); }
+bool SegmentQueue::try_push(audio::SpeechSegment& segment) {
+  return push_within(segment, std::chrono::milliseconds(0));
+}
 
 bool SegmentQueue::push_within(audio::SpeechSegment& segment, std::chrono::milliseconds limit) {
   {

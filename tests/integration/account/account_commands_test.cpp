@@ -36,8 +36,9 @@ TEST_F(AccountCommands, SignUpShowTheAccountAndSignOut) {
   ASSERT_TRUE(status) << status.error();
   EXPECT_EQ(*status, (Json{{"signedIn", false}}));
 
-  auto registered = call("account_register",
-                         {{"name", "Grace"}, {"email", "grace@example.com"}, {"password", "hopper123"}, {"acceptTerms", true}});
+  auto registered =
+      call("account_register",
+           {{"name", "Grace"}, {"email", "grace@example.com"}, {"password", "hopper123"}, {"acceptTerms", true}});
   ASSERT_TRUE(registered) << registered.error();
   EXPECT_TRUE(registered->is_null());
 
@@ -79,13 +80,19 @@ TEST_F(AccountCommands, RecordsKeepTheirMemberOrder) {
   ASSERT_TRUE(call("account_cancel_link"));
 
   // The service's own account object comes through as the service ordered it.
-  ASSERT_TRUE(call("account_register",
-                   {{"name", "Grace"}, {"email", "grace@example.com"}, {"password", "hopper123"}, {"acceptTerms", true}}));
-  standin.fault({{"path", "/api/desktop/me"}, {"status", 200},
-                 {"body", {{"user", {{"name", "Grace"}, {"email", "grace@example.com"}}}, {"signedIn", false}, {"device", {{"name", "D"}}}}}});
+  ASSERT_TRUE(
+      call("account_register",
+           {{"name", "Grace"}, {"email", "grace@example.com"}, {"password", "hopper123"}, {"acceptTerms", true}}));
+  standin.fault({{"path", "/api/desktop/me"},
+                 {"status", 200},
+                 {"body",
+                  {{"user", {{"name", "Grace"}, {"email", "grace@example.com"}}},
+                   {"signedIn", false},
+                   {"device", {{"name", "D"}}}}}});
   auto status = call("account_status");
   ASSERT_TRUE(status) << status.error();
-  EXPECT_EQ(json_text(*status), R"({"user":{"name":"Grace","email":"grace@example.com"},"signedIn":true,"device":{"name":"D"}})");
+  EXPECT_EQ(json_text(*status),
+            R"({"user":{"name":"Grace","email":"grace@example.com"},"signedIn":true,"device":{"name":"D"}})");
 
   standin.set_latest("desktop-v9.0.0");
   auto update = call("check_for_update");

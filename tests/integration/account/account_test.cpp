@@ -119,8 +119,11 @@ TEST_F(AccountTest, RegisterSavesTheTokenAndStatusShowsTheAccount) {
   Json request = register_default();
   EXPECT_EQ(request["path"], "/api/desktop/auth/register");
   EXPECT_FALSE(has_header(request, "Authorization"));
-  EXPECT_EQ(request["body"], fmt::format(R"({{"name":"Ada Lovelace","email":"ada@example.com","password":"correct horse 7","deviceName":"{}","acceptTerms":true}})",
-                                         device_name()));
+  EXPECT_EQ(
+      request["body"],
+      fmt::format(
+          R"({{"name":"Ada Lovelace","email":"ada@example.com","password":"correct horse 7","deviceName":"{}","acceptTerms":true}})",
+          device_name()));
   auto saved = token();
   ASSERT_TRUE(saved);
   EXPECT_TRUE(capture.contains(log::Level::Info, log::kPrep, "Signed in with email"));
@@ -169,8 +172,9 @@ TEST_F(AccountTest, LoginWithTheRightPasswordSignsIn) {
   ASSERT_TRUE(account_->login("ada@example.com", "correct horse 7"));
   EXPECT_EQ(events_->next(1s), "signedIn");
   auto request = standin().requests().back();
-  EXPECT_EQ(request["body"], fmt::format(R"({{"email":"ada@example.com","password":"correct horse 7","deviceName":"{}"}})",
-                                         device_name()));
+  EXPECT_EQ(
+      request["body"],
+      fmt::format(R"({{"email":"ada@example.com","password":"correct horse 7","deviceName":"{}"}})", device_name()));
   EXPECT_TRUE(token());
 }
 
@@ -183,7 +187,8 @@ TEST_F(AccountTest, StatusWithoutSavedSignInAsksNothing) {
 
 TEST_F(AccountTest, StatusForcesSignedInTrue) {
   ASSERT_TRUE(store_->save("any-token"));
-  standin().fault({{"path", "/api/desktop/me"}, {"status", 200},
+  standin().fault({{"path", "/api/desktop/me"},
+                   {"status", 200},
                    {"body", {{"signedIn", false}, {"user", {{"name", "N"}, {"email", "e@x"}}}}}});
   auto status = account_->status();
   ASSERT_TRUE(status) << status.error().message();
@@ -232,7 +237,8 @@ TEST_F(AccountTest, SignOutOfflineStillSignsOutAfterOneWarning) {
   EXPECT_EQ(events_->next(1s), "signedOut");
   EXPECT_FALSE(token());
   EXPECT_EQ(capture.messages(log::kPrep),
-            std::vector<std::string>{"Server sign-out failed: Can't reach Orvane at http://127.0.0.1:1. Check your internet connection."});
+            std::vector<std::string>{
+                "Server sign-out failed: Can't reach Orvane at http://127.0.0.1:1. Check your internet connection."});
 }
 
 TEST_F(AccountTest, SignOutWithoutSignInSendsNoRequestButStillTellsThePages) {
@@ -395,8 +401,11 @@ TEST_F(AccountTest, UnsafeSignInLinksOpenNothing) {
   for (const char* url : {"http://evil.example.com/device", "http://localhost.evil.example.com/device",
                           "javascript:alert(1)", "file:///etc/passwd", "http://localhost:1@evil.example/device"}) {
     SCOPED_TRACE(url);
-    standin().fault({{"path", "/api/desktop/auth/start"}, {"status", 200},
-                     {"body", {{"deviceCode", "d"}, {"userCode", "U"}, {"verificationUrl", url}, {"interval", 2}, {"expiresIn", 60}}}});
+    standin().fault(
+        {{"path", "/api/desktop/auth/start"},
+         {"status", 200},
+         {"body",
+          {{"deviceCode", "d"}, {"userCode", "U"}, {"verificationUrl", url}, {"interval", 2}, {"expiresIn", 60}}}});
     auto link = account_->start_link();
     ASSERT_FALSE(link);
     EXPECT_EQ(link.error().message(), "The server returned an unsafe sign-in link.");
@@ -460,8 +469,14 @@ TEST_F(AccountTest, BrowserThatCannotOpenIsLoggedAndTheLinkGoesOn) {
 }
 
 TEST_F(AccountTest, MalformedLinkStartIsAnUnexpectedReply) {
-  standin().fault({{"path", "/api/desktop/auth/start"}, {"status", 200},
-                   {"body", {{"deviceCode", "d"}, {"userCode", "U"}, {"verificationUrl", "https://x"}, {"interval", -1}, {"expiresIn", 60}}}});
+  standin().fault({{"path", "/api/desktop/auth/start"},
+                   {"status", 200},
+                   {"body",
+                    {{"deviceCode", "d"},
+                     {"userCode", "U"},
+                     {"verificationUrl", "https://x"},
+                     {"interval", -1},
+                     {"expiresIn", 60}}}});
   auto link = account_->start_link();
   ASSERT_FALSE(link);
   EXPECT_EQ(link.error().message().rfind("Unexpected response from Orvane (", 0), 0u);

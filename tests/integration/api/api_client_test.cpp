@@ -16,7 +16,6 @@
 namespace orvane::api {
 namespace {
 
-
 // A reply record with one required member, as the sign-in replies have.
 struct TokenReply {
   std::string token;
@@ -33,42 +32,69 @@ constexpr std::size_t kTwentyFiveMiB = 25 * 1024 * 1024;
 
 struct StatusCase {
   const char* name;
-  Json fault;                     // what the stand-in answers to the call
+  Json fault;  // what the stand-in answers to the call
   ApiError::Kind kind;
   std::uint16_t status;
-  std::string message;            // exact, or a prefix when prefix is set
+  std::string message;  // exact, or a prefix when prefix is set
   bool prefix = false;
 };
 
 TEST_F(ApiClientTest, MapsEveryReplyStatusToItsErrorAndMessage) {
-  const std::string default_changed = "The Orvane server address has changed. Set it to " +
-                                      std::string(app::kDefaultApiBaseUrl) + " in AI Settings.";
+  const std::string default_changed =
+      "The Orvane server address has changed. Set it to " + std::string(app::kDefaultApiBaseUrl) + " in AI Settings.";
   const std::string session_ended = "Your session has ended. Connect your account again on the Account page.";
   const std::string unexpected = "Unexpected response from Orvane (";
   using K = ApiError::Kind;
   const std::vector<StatusCase> cases = {
-      {"401 Unauthorized text", {{"status", 401}, {"body", {{"error", "Unauthorized"}}}}, K::Unauthorized, 0, session_ended},
+      {"401 Unauthorized text",
+       {{"status", 401}, {"body", {{"error", "Unauthorized"}}}},
+       K::Unauthorized,
+       0,
+       session_ended},
       {"401 empty body", {{"status", 401}}, K::Unauthorized, 0, session_ended},
       {"401 not JSON", {{"status", 401}, {"body", "denied"}}, K::Unauthorized, 0, session_ended},
       {"401 without error", {{"status", 401}, {"body", {{"message", "nope"}}}}, K::Unauthorized, 0, session_ended},
       {"401 error not text", {{"status", 401}, {"body", {{"error", 7}}}}, K::Unauthorized, 0, session_ended},
-      {"401 own reason", {{"status", 401}, {"body", {{"error", "Wrong email or password."}}}}, K::Status, 401,
+      {"401 own reason",
+       {{"status", 401}, {"body", {{"error", "Wrong email or password."}}}},
+       K::Status,
+       401,
        "Wrong email or password."},
       {"404 with error", {{"status", 404}, {"body", {{"error", "No such job."}}}}, K::Status, 404, "No such job."},
       {"404 empty", {{"status", 404}}, K::Status, 404, "This feature isn't available on the Orvane server yet."},
-      {"429 not JSON", {{"status", 429}, {"body", "slow down"}}, K::Status, 429,
+      {"429 not JSON",
+       {{"status", 429}, {"body", "slow down"}},
+       K::Status,
+       429,
        "Too many requests. Wait a moment and try again."},
       {"500 empty", {{"status", 500}}, K::Status, 500, "Orvane returned an error (500)."},
-      {"500 message ignored", {{"status", 500}, {"body", {{"message", "boom"}}}}, K::Status, 500,
+      {"500 message ignored",
+       {{"status", 500}, {"body", {{"message", "boom"}}}},
+       K::Status,
+       500,
        "Orvane returned an error (500)."},
-      {"301 not followed", {{"status", 301}, {"headers", {{"Location", "/api/desktop/latest"}}}}, K::Status, 301,
+      {"301 not followed",
+       {{"status", 301}, {"headers", {{"Location", "/api/desktop/latest"}}}},
+       K::Status,
+       301,
        default_changed},
-      {"302 not followed", {{"status", 302}, {"headers", {{"Location", "/api/desktop/latest"}}}}, K::Status, 302,
+      {"302 not followed",
+       {{"status", 302}, {"headers", {{"Location", "/api/desktop/latest"}}}},
+       K::Status,
+       302,
        default_changed},
       {"200 empty", {{"status", 200}}, K::Status, 200, unexpected, true},
       {"200 missing member", {{"status", 200}, {"body", {{"other", 1}}}}, K::Status, 200, unexpected, true},
-      {"200 over 10 MiB reads as empty", {{"status", 200}, {"bodySize", kTenMiB + 1}}, K::Status, 200, unexpected, true},
-      {"500 over 10 MiB reads as empty", {{"status", 500}, {"bodySize", kTenMiB + 1}}, K::Status, 500,
+      {"200 over 10 MiB reads as empty",
+       {{"status", 200}, {"bodySize", kTenMiB + 1}},
+       K::Status,
+       200,
+       unexpected,
+       true},
+      {"500 over 10 MiB reads as empty",
+       {{"status", 500}, {"bodySize", kTenMiB + 1}},
+       K::Status,
+       500,
        "Orvane returned an error (500)."},
   };
   for (const auto& c : cases) {
@@ -155,11 +181,19 @@ TEST_F(ApiClientTest, DownloadBoundsAndStatuses) {
   };
   using K = ApiError::Kind;
   const std::vector<Case> cases = {
-      {"200 over 25 MiB", {{"status", 200}, {"bodySize", kTwentyFiveMiB + 1}}, K::Failed, 0, "Download interrupted (", true},
+      {"200 over 25 MiB",
+       {{"status", 200}, {"bodySize", kTwentyFiveMiB + 1}},
+       K::Failed,
+       0,
+       "Download interrupted (",
+       true},
       {"302 is an error status", {{"status", 302}}, K::Status, 302, "Orvane returned an error (302)."},
       {"302 with error text", {{"status", 302}, {"body", {{"error", "Moved away."}}}}, K::Status, 302, "Moved away."},
-      {"401 with a reason is still Unauthorized", {{"status", 401}, {"body", {{"error", "Wrong password."}}}},
-       K::Unauthorized, 0, "Your session has ended. Connect your account again on the Account page."},
+      {"401 with a reason is still Unauthorized",
+       {{"status", 401}, {"body", {{"error", "Wrong password."}}}},
+       K::Unauthorized,
+       0,
+       "Your session has ended. Connect your account again on the Account page."},
       {"404 empty", {{"status", 404}}, K::Status, 404, "This feature isn't available on the Orvane server yet."},
   };
   for (const auto& c : cases) {
@@ -301,9 +335,15 @@ TEST_F(ApiClientTest, ManyThreadsCallingAtOnceAllGetTheirOwnReplies) {
       for (int i = 0; i < kCallsEach; ++i) {
         bool ok = false;
         switch ((t + i) % 3) {
-          case 0: ok = client.get(endpoints::kLatest.path, "tok").has_value(); break;
-          case 1: ok = client.post_anonymous(endpoints::kAuthStart.path, Json{{"deviceName", "d"}}).has_value(); break;
-          case 2: ok = client.del("/api/career/applications/1", "tok").error().kind() != ApiError::Kind::Failed; break;
+          case 0:
+            ok = client.get(endpoints::kLatest.path, "tok").has_value();
+            break;
+          case 1:
+            ok = client.post_anonymous(endpoints::kAuthStart.path, Json{{"deviceName", "d"}}).has_value();
+            break;
+          case 2:
+            ok = client.del("/api/career/applications/1", "tok").error().kind() != ApiError::Kind::Failed;
+            break;
         }
         replies += ok ? 1 : 0;
       }

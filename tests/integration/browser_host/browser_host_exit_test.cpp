@@ -37,15 +37,18 @@ TEST(BrowserHostExit, EndsAtOnceWithAServiceCallInFlightAndAnswersIt) {
       {"SIGTERM", [](test::Host& host) { kill(host.process->pid(), SIGTERM); }},
       {"SIGINT", [](test::Host& host) { kill(host.process->pid(), SIGINT); }},
       {"close_main",
-       [](test::Host& host) { EXPECT_EQ(host.invoke("close_main"), (Json{{"ok", true}, {"value", nullptr}})); }},
+       [](test::Host& host) {
+         EXPECT_EQ(host.invoke("close_main"), (Json{{"ok", true}, {"value", nullptr}}));
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     standin.reset();
     // A taken shortcut leaves its notice pending for 4 s: the exit must not wait for it either.
     test::Host host({"--credentials", "file", "--taken-shortcut", "Ctrl+Shift+M"}, {{"apiBaseUrl", standin.url()}});
-    auto signed_up = host.invoke("account_register", {{"name", "Ada"}, {"email", "ada@example.com"},
-                                                      {"password", "correct horse 7"}, {"acceptTerms", true}});
+    auto signed_up = host.invoke(
+        "account_register",
+        {{"name", "Ada"}, {"email", "ada@example.com"}, {"password", "correct horse 7"}, {"acceptTerms", true}});
     ASSERT_EQ(signed_up["ok"], true) << signed_up.dump();
 
     standin.fault({{"path", "/api/desktop/me"}, {"delayMs", 20000}});
@@ -63,9 +66,10 @@ TEST(BrowserHostExit, EndsAtOnceWithAServiceCallInFlightAndAnswersIt) {
     EXPECT_EQ(status.get(), (Json{{"ok", false}, {"error", "Orvane is closing."}}));
 
     auto log = lines_of(test::read_file(host.log()));
-    EXPECT_NE(std::find_if(log.begin(), log.end(),
-                           [](const std::string& l) { return l.ends_with("info orvane_desktop_lib Orvane shutting down"); }),
-              log.end());
+    EXPECT_NE(
+        std::find_if(log.begin(), log.end(),
+                     [](const std::string& l) { return l.ends_with("info orvane_desktop_lib Orvane shutting down"); }),
+        log.end());
     ASSERT_FALSE(log.empty());
     EXPECT_TRUE(log.back().ends_with("info orvane_desktop_lib Orvane stopped")) << log.back();
   }

@@ -89,7 +89,11 @@ TEST(BrowserHost, RefusesRequestsWithoutTheTokenOrFromAForeignHost) {
   test::Host host;
   httplib::Client client("127.0.0.1", host.port);
   Json body = {{"window", "main"}, {"cmd", "get_settings"}, {"args", Json::object()}};
-  struct Case { const char* name; httplib::Headers headers; int status; };
+  struct Case {
+    const char* name;
+    httplib::Headers headers;
+    int status;
+  };
   std::vector<Case> cases = {
       {"no token", {}, 403},
       {"wrong token", {{"X-Orvane-Token", std::string(host.token.size(), '0')}}, 403},
@@ -129,10 +133,12 @@ TEST(BrowserHost, WindowStateAndTakenShortcutsAreObservable) {
 
   auto log = test::read_file(host.log());
   EXPECT_NE(log.find("Ctrl+Shift+M is already used by another app. Pick a different shortcut in AI Settings."),
-            std::string::npos) << log;
+            std::string::npos)
+      << log;
   // The pages hear of the conflict a few seconds after start-up, when they are listening.
-  EXPECT_TRUE(notices.wait_for("event: app-notice\ndata: \"Ctrl+Shift+M is already used by another app. "
-                               "Pick a different shortcut in AI Settings.\""));
+  EXPECT_TRUE(
+      notices.wait_for("event: app-notice\ndata: \"Ctrl+Shift+M is already used by another app. "
+                       "Pick a different shortcut in AI Settings.\""));
   host.process->terminate();  // ends the event stream
 }
 
@@ -147,7 +153,8 @@ TEST(BrowserHost, ANewerDatabaseStopsStartUpAndIsLeftAlone) {
   }
   auto before = test::read_file(data / "orvane.db");
   test::ChildProcess process(test::program_path("orvane-browser-host"), {},
-                             {{"HOME", home.path().string()}, {"XDG_DATA_HOME", (home / "data").string()},
+                             {{"HOME", home.path().string()},
+                              {"XDG_DATA_HOME", (home / "data").string()},
                               {"XDG_STATE_HOME", (home / "state").string()}});
   EXPECT_EQ(process.wait(), 1);
   EXPECT_EQ(test::read_file(data / "orvane.db"), before);

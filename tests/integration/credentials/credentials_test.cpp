@@ -45,13 +45,22 @@ TEST(SecretServiceStore, DefaultEntryIsServiceOrvaneUserDeviceToken) {
   ASSERT_TRUE(store->save("the-device-token"));
 
   // Looked up by its two attributes alone, as any other Secret Service client would.
-  static const SecretSchema any = {"org.freedesktop.Secret.Generic", SECRET_SCHEMA_DONT_MATCH_NAME,
+  static const SecretSchema any = {"org.freedesktop.Secret.Generic",
+                                   SECRET_SCHEMA_DONT_MATCH_NAME,
                                    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                     {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                   0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                   0,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
   GError* error = nullptr;
-  gchar* secret = secret_password_lookup_sync(&any, nullptr, &error, "service", "Orvane", "user", "device-token", nullptr);
+  gchar* secret =
+      secret_password_lookup_sync(&any, nullptr, &error, "service", "Orvane", "user", "device-token", nullptr);
   ASSERT_EQ(error, nullptr);
   ASSERT_NE(secret, nullptr);
   EXPECT_STREQ(secret, "the-device-token");

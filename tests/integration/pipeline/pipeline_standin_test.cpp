@@ -25,9 +25,11 @@ class PipelineStandinTest : public test::StandinTest {
     StandinTest::SetUp();
     if (HasFatalFailure()) return;
     auto reply = api::ApiClient(standin().url())
-                     .post_anonymous(api::endpoints::kAuthRegister.path,
-                                     Json{{"name", "Sam"}, {"email", "sam@example.com"}, {"password", "password1"},
-                                          {"deviceName", "test"}, {"acceptTerms", true}});
+                     .post_anonymous(api::endpoints::kAuthRegister.path, Json{{"name", "Sam"},
+                                                                              {"email", "sam@example.com"},
+                                                                              {"password", "password1"},
+                                                                              {"deviceName", "test"},
+                                                                              {"acceptTerms", true}});
     ASSERT_TRUE(reply) << reply.error().message();
     token = (*reply)["token"].get<std::string>();
     host->devices_list = {test::FakeDevice{"fake:speaker", "Fake Speaker", false}};

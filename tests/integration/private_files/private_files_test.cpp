@@ -14,7 +14,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned mode_of(const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::all); }
+unsigned mode_of(const fs::path& path) {
+  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::all);
+}
 
 class PrivateFolders : public ::testing::Test {
  protected:
@@ -82,9 +84,9 @@ TEST_F(PrivateFolders, ALooseTreeIsTightenedAtStartAndListedOnce) {
   test::write_file(data() / "test-only-credential.txt", "");  // empty: no sign-in to check with the service
   test::write_file(logs() / "orvane.1.log", "rotated\n");
   const std::vector<fs::path> folders = {data(), app_state(), logs()};
-  const std::vector<fs::path> files = {data() / "settings.json", data() / "settings.corrupt.json",
-                                       data() / "orvane.db",   data() / "instance.lock",
-                                       data() / "test-only-credential.txt", logs() / "orvane.1.log"};
+  const std::vector<fs::path> files = {
+      data() / "settings.json", data() / "settings.corrupt.json",    data() / "orvane.db",
+      data() / "instance.lock", data() / "test-only-credential.txt", logs() / "orvane.1.log"};
   for (auto& folder : folders) fs::permissions(folder, fs::perms(0755));
   for (auto& file : files) fs::permissions(file, fs::perms(0644));
 

@@ -54,10 +54,10 @@ class SessionRecordCommands : public test::CommandFixture {
   void SetUp() override {
     ASSERT_TRUE(storage::save_session_row(*db, {"s1", "live", 1000, 61000, 60000, "ended"}));
     ASSERT_TRUE(storage::save_session_row(*db, {"s2", "practice", 2000, std::nullopt, 500, "active"}));
-    ASSERT_TRUE(storage::insert_segment(*db, NewSegment{"seg-b", "s1", "microphone", 3000, 4000, "I led the team.",
-                                                        std::nullopt, std::nullopt, 11}));
-    ASSERT_TRUE(storage::insert_segment(*db, NewSegment{"seg-a", "s1", "systemAudio", 0, 2500,
-                                                        "Tell me about yourself.", 0.5, 0.1, 12}));
+    ASSERT_TRUE(storage::insert_segment(
+        *db, NewSegment{"seg-b", "s1", "microphone", 3000, 4000, "I led the team.", std::nullopt, std::nullopt, 11}));
+    ASSERT_TRUE(storage::insert_segment(
+        *db, NewSegment{"seg-a", "s1", "systemAudio", 0, 2500, "Tell me about yourself.", 0.5, 0.1, 12}));
     ASSERT_TRUE(storage::insert_live_answer(
         *db, LiveAnswer{"ans-1", "s1", "Tell me about yourself.", OrderedJson{{"answer", "I build things."}}, 5000}));
   }
@@ -78,27 +78,50 @@ TEST_F(SessionRecordCommands, HistoryListsSessionsTranscriptsAndAnswers) {
   auto sessions = call("list_sessions");
   ASSERT_TRUE(sessions) << sessions.error();
   EXPECT_EQ(*sessions, (Json::array({
-                           {{"id", "s2"}, {"mode", "practice"}, {"startedAtMs", 2000}, {"endedAtMs", nullptr},
-                            {"activeMs", 500}, {"status", "active"}, {"segmentCount", 0}},
-                           {{"id", "s1"}, {"mode", "live"}, {"startedAtMs", 1000}, {"endedAtMs", 61000},
-                            {"activeMs", 60000}, {"status", "ended"}, {"segmentCount", 2}},
+                           {{"id", "s2"},
+                            {"mode", "practice"},
+                            {"startedAtMs", 2000},
+                            {"endedAtMs", nullptr},
+                            {"activeMs", 500},
+                            {"status", "active"},
+                            {"segmentCount", 0}},
+                           {{"id", "s1"},
+                            {"mode", "live"},
+                            {"startedAtMs", 1000},
+                            {"endedAtMs", 61000},
+                            {"activeMs", 60000},
+                            {"status", "ended"},
+                            {"segmentCount", 2}},
                        })));
 
   auto transcript = call("get_transcript", {{"sessionId", "s1"}});
   ASSERT_TRUE(transcript) << transcript.error();
   EXPECT_EQ(*transcript, (Json::array({
-                             {{"id", "seg-a"}, {"sessionId", "s1"}, {"source", "systemAudio"}, {"startMs", 0},
-                              {"endMs", 2500}, {"text", "Tell me about yourself."}, {"confidence", 0.5},
+                             {{"id", "seg-a"},
+                              {"sessionId", "s1"},
+                              {"source", "systemAudio"},
+                              {"startMs", 0},
+                              {"endMs", 2500},
+                              {"text", "Tell me about yourself."},
+                              {"confidence", 0.5},
                               {"corrected", false}},
-                             {{"id", "seg-b"}, {"sessionId", "s1"}, {"source", "microphone"}, {"startMs", 3000},
-                              {"endMs", 4000}, {"text", "I led the team."}, {"confidence", nullptr},
+                             {{"id", "seg-b"},
+                              {"sessionId", "s1"},
+                              {"source", "microphone"},
+                              {"startMs", 3000},
+                              {"endMs", 4000},
+                              {"text", "I led the team."},
+                              {"confidence", nullptr},
                               {"corrected", false}},
                          })));
 
   auto answers = call("get_live_answers", {{"sessionId", "s1"}});
   ASSERT_TRUE(answers) << answers.error();
-  EXPECT_EQ(*answers, (Json::array({{{"id", "ans-1"}, {"sessionId", "s1"}, {"question", "Tell me about yourself."},
-                                     {"answer", {{"answer", "I build things."}}}, {"createdAtMs", 5000}}})));
+  EXPECT_EQ(*answers, (Json::array({{{"id", "ans-1"},
+                                     {"sessionId", "s1"},
+                                     {"question", "Tell me about yourself."},
+                                     {"answer", {{"answer", "I build things."}}},
+                                     {"createdAtMs", 5000}}})));
 
   for (const char* command : {"get_transcript", "get_live_answers"}) {
     auto empty = call(command, {{"sessionId", "s2"}});
@@ -188,7 +211,9 @@ TEST_F(SessionRecordCommands, StorageFailuresReachThePageAsDatabaseErrors) {
   const Case cases[] = {
       {"list_sessions", Json::object(), "Database error: no such table: interview_sessions"},
       {"get_transcript", {{"sessionId", "s1"}}, "Database error: no such table: transcript_segments"},
-      {"update_transcript_segment", {{"id", "seg-a"}, {"text", "x"}}, "Database error: no such table: transcript_segments"},
+      {"update_transcript_segment",
+       {{"id", "seg-a"}, {"text", "x"}},
+       "Database error: no such table: transcript_segments"},
       {"delete_session", {{"id", "s1"}}, "Database error: no such table: interview_sessions"},
       {"get_live_answers", {{"sessionId", "s1"}}, "Database error: no such table: live_answers"},
   };

@@ -21,9 +21,11 @@ class StandinReplies : public test::StandinTest {
     token = sign_up("sam@example.com");
   }
   std::string sign_up(const std::string& email) {
-    auto reply = client().post_anonymous(ep::kAuthRegister.path,
-                                         Json{{"name", "Sam"}, {"email", email}, {"password", "password1"},
-                                              {"deviceName", "Orvane on test"}, {"acceptTerms", true}});
+    auto reply = client().post_anonymous(ep::kAuthRegister.path, Json{{"name", "Sam"},
+                                                                      {"email", email},
+                                                                      {"password", "password1"},
+                                                                      {"deviceName", "Orvane on test"},
+                                                                      {"acceptTerms", true}});
     EXPECT_TRUE(reply) << reply.error().message();
     return reply ? (*reply)["token"].get<std::string>() : std::string();
   }
@@ -41,7 +43,8 @@ bool all_strings(const Json& array) {
 TEST_F(StandinReplies, TranscriptionReturnsQueuedTextsThenEmpty) {
   standin().queue_transcripts({"first words", "second words"});
   // A WAV with no samples: readable audio in which nothing is heard.
-  Json body{{"audio", "UklGRiQAAABXQVZFZm10IBAAAAABAAEAgD4AAAB9AAACABAAZGF0YQAAAAA="}, {"language", "en"}, {"prompt", ""}};
+  Json body{
+      {"audio", "UklGRiQAAABXQVZFZm10IBAAAAABAAEAgD4AAAB9AAACABAAZGF0YQAAAAA="}, {"language", "en"}, {"prompt", ""}};
   for (const char* expected : {"first words", "second words", ""})
     EXPECT_EQ(client().post(ep::kTranscribe.path, token, body).value(), (Json{{"text", expected}}));
   auto anonymous = client().post(ep::kTranscribe.path, "not-a-token", body);
@@ -80,8 +83,9 @@ TEST_F(StandinReplies, PracticeRepliesFollowTheRequest) {
   EXPECT_TRUE((*profile)["education"][0]["institution"].is_string());
   EXPECT_TRUE((*profile)["projects"][0]["technologies"].is_array());
 
-  auto questions = client().post(ep::kPracticeQuestions.path, token,
-                                 Json{{"jobTitle", "Engineer"}, {"focus", "behavioral"}, {"difficulty", "hard"}, {"count", 3}});
+  auto questions =
+      client().post(ep::kPracticeQuestions.path, token,
+                    Json{{"jobTitle", "Engineer"}, {"focus", "behavioral"}, {"difficulty", "hard"}, {"count", 3}});
   ASSERT_TRUE(questions) << questions.error().message();
   const Json& list = (*questions)["result"]["questions"];
   ASSERT_EQ(list.size(), 3u);
@@ -95,15 +99,18 @@ TEST_F(StandinReplies, PracticeRepliesFollowTheRequest) {
   ASSERT_TRUE(feedback) << feedback.error().message();
   EXPECT_TRUE((*feedback)["score"].is_number());
   EXPECT_EQ((*feedback)["evidenceUsed"], Json::array({"Led a team of 4"}));
-  for (const char* member : {"summary", "modelAnswer", "followUpQuestion"}) EXPECT_TRUE((*feedback)[member].is_string());
-  for (const char* member : {"strengths", "improvements", "talkingPoints"}) EXPECT_TRUE(all_strings((*feedback)[member]));
+  for (const char* member : {"summary", "modelAnswer", "followUpQuestion"})
+    EXPECT_TRUE((*feedback)[member].is_string());
+  for (const char* member : {"strengths", "improvements", "talkingPoints"})
+    EXPECT_TRUE(all_strings((*feedback)[member]));
   EXPECT_EQ((*feedback)["result"]["score"], (*feedback)["score"]);
 }
 
 TEST_F(StandinReplies, CareerContextIsKeptPerAccount) {
   const std::string path = std::string(ep::kCareerContextGet.path) + "?key=career%3Aroadmap";
   EXPECT_EQ(client().get(path, token).value()["data"], nullptr);
-  ASSERT_TRUE(client().post(ep::kCareerContextPost.path, token, Json{{"key", "career:roadmap"}, {"data", {{"done", 2}}}}));
+  ASSERT_TRUE(
+      client().post(ep::kCareerContextPost.path, token, Json{{"key", "career:roadmap"}, {"data", {{"done", 2}}}}));
   EXPECT_EQ(client().get(path, token).value()["data"], (Json{{"done", 2}}));
 
   std::string other = sign_up("other@example.com");
@@ -138,9 +145,14 @@ TEST_F(StandinReplies, EveryTableEndpointIsAnswered) {
     SCOPED_TRACE(std::string(e.path));
     api::ApiResult<Json> reply = std::unexpected(api::ApiError::failed(""));
     switch (e.method) {
-      case api::Method::Get: reply = client().get(e.path, token); break;
-      case api::Method::Post: reply = client().post(e.path, token, Json::object()); break;
-      default: continue;
+      case api::Method::Get:
+        reply = client().get(e.path, token);
+        break;
+      case api::Method::Post:
+        reply = client().post(e.path, token, Json::object());
+        break;
+      default:
+        continue;
     }
     if (!reply) {
       EXPECT_NE(reply.error().message(), "This feature isn't available on the Orvane server yet.");

@@ -25,14 +25,13 @@ TEST(WavEncoding, OneSecondSegmentHasTheExactHeader) {
   std::string wav = encode_wav(second);
   ASSERT_EQ(wav.size(), 44u + 32000u);
   const unsigned char expected[44] = {
-      'R', 'I', 'F', 'F', 0x24, 0x7D, 0x00, 0x00,  // 32 036
-      'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-      16, 0, 0, 0,                                  // format block size
-      1, 0, 1, 0,                                   // PCM, one channel
-      0x80, 0x3E, 0x00, 0x00,                       // 16 000 Hz
-      0x00, 0x7D, 0x00, 0x00,                       // 32 000 bytes per second
-      2, 0, 16, 0,                                  // frame size, bits per sample
-      'd', 'a', 't', 'a', 0x00, 0x7D, 0x00, 0x00,  // 32 000 data bytes
+      'R',  'I',  'F',  'F',  0x24, 0x7D, 0x00, 0x00,               // 32 036
+      'W',  'A',  'V',  'E',  'f',  'm',  't',  ' ',  16, 0, 0, 0,  // format block size
+      1,    0,    1,    0,                                          // PCM, one channel
+      0x80, 0x3E, 0x00, 0x00,                                       // 16 000 Hz
+      0x00, 0x7D, 0x00, 0x00,                                       // 32 000 bytes per second
+      2,    0,    16,   0,                                          // frame size, bits per sample
+      'd',  'a',  't',  'a',  0x00, 0x7D, 0x00, 0x00,               // 32 000 data bytes
   };
   EXPECT_EQ(wav.substr(0, 44), std::string(reinterpret_cast<const char*>(expected), 44));
   EXPECT_EQ(sample_at(wav, 0), 8191);
@@ -49,9 +48,8 @@ TEST(WavEncoding, EmptySegmentIsAHeaderOnly) {
 TEST(WavEncoding, SamplesAreClampedScaledAndTruncatedTowardZero) {
   const float inf = std::numeric_limits<float>::infinity();
   const std::vector<std::pair<float, std::int16_t>> cases = {
-      {1.0f, 32767},   {-1.0f, -32767}, {1.5f, 32767},   {0.5f, 16383},      {-0.5f, -16383},
-      {-1.5f, -32767}, {0.0f, 0},       {2e-5f, 0},      {-2e-5f, 0},        {inf, 32767},
-      {-inf, -32767},  {std::nanf(""), 0},
+      {1.0f, 32767}, {-1.0f, -32767}, {1.5f, 32767}, {0.5f, 16383}, {-0.5f, -16383}, {-1.5f, -32767},
+      {0.0f, 0},     {2e-5f, 0},      {-2e-5f, 0},   {inf, 32767},  {-inf, -32767},  {std::nanf(""), 0},
   };
   std::vector<float> samples;
   for (const auto& [in, out] : cases) samples.push_back(in);
@@ -65,8 +63,14 @@ TEST(WavEncoding, SamplesAreClampedScaledAndTruncatedTowardZero) {
 
 TEST(Base64, EncodesTheStandardAlphabetWithPadding) {
   const std::vector<std::pair<std::string, std::string>> vectors = {
-      {"", ""},          {"f", "Zg=="},         {"fo", "Zm8="},           {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xfb\xff\xbf", "+/+/"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xfb\xff\xbf", "+/+/"},
   };
   for (const auto& [bytes, text] : vectors) {
     SCOPED_TRACE(text);

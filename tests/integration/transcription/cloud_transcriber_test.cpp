@@ -31,9 +31,11 @@ class CloudTranscriberTest : public test::StandinTest {
   void start_over() {
     standin().reset();
     auto reply = api::ApiClient(standin().url())
-                     .post_anonymous(api::endpoints::kAuthRegister.path,
-                                     Json{{"name", "Sam"}, {"email", "sam@example.com"}, {"password", "password1"},
-                                          {"deviceName", "test"}, {"acceptTerms", true}});
+                     .post_anonymous(api::endpoints::kAuthRegister.path, Json{{"name", "Sam"},
+                                                                              {"email", "sam@example.com"},
+                                                                              {"password", "password1"},
+                                                                              {"deviceName", "test"},
+                                                                              {"acceptTerms", true}});
     ASSERT_TRUE(reply) << reply.error().message();
     config.token = (*reply)["token"].get<std::string>();
     pauses.clear();
@@ -69,7 +71,10 @@ TEST_F(CloudTranscriberTest, SendsTheSegmentWithLanguageAndPromptOnlyWhenSet) {
       {"language", "en", std::nullopt, "", {{"language", "en"}}},
       {"blank prefix, no context", "", "  ", "  ", Json::object()},
       {"context only", "", std::nullopt, " and then ", {{"prompt", "and then"}}},
-      {"prefix and context", "de", "Interview. Topics: Go.", "we used channels",
+      {"prefix and context",
+       "de",
+       "Interview. Topics: Go.",
+       "we used channels",
        {{"language", "de"}, {"prompt", "Interview. Topics: Go. we used channels"}}},
   };
   const std::string wav = encode_wav(segment);
@@ -122,10 +127,10 @@ TEST_F(CloudTranscriberTest, ReplyTextBecomesOnePieceWithFixedValues) {
 
 struct RetryCase {
   const char* name;
-  Json faults;                   // replies before the stand-in answers normally with "second try"
-  std::string outcome;           // the piece's text, or the error message
+  Json faults;          // replies before the stand-in answers normally with "second try"
+  std::string outcome;  // the piece's text, or the error message
   bool retried;
-  std::string warning_reason;    // the {message} of the Warn line when retried
+  std::string warning_reason;  // the {message} of the Warn line when retried
 };
 
 TEST_F(CloudTranscriberTest, RetriesOnceOnlyWhenTheFailureMayPass) {
@@ -139,18 +144,30 @@ TEST_F(CloudTranscriberTest, RetriesOnceOnlyWhenTheFailureMayPass) {
   const std::vector<RetryCase> cases = {
       {"503 then success", {fault(503)}, "second try", true, "Orvane returned an error (503)."},
       {"429 then success", {fault(429)}, "second try", true, "Too many requests. Wait a moment and try again."},
-      {"500 with a reason then success", {fault(500, {{"error", "Model overloaded."}})}, "second try", true,
+      {"500 with a reason then success",
+       {fault(500, {{"error", "Model overloaded."}})},
+       "second try",
+       true,
        "Model overloaded."},
       {"two 503s return the second error",
-       {fault(503, {{"error", "first"}}), fault(503, {{"error", "second"}})}, "second", true, "first"},
+       {fault(503, {{"error", "first"}}), fault(503, {{"error", "second"}})},
+       "second",
+       true,
+       "first"},
       {"400 is final", {fault(400, {{"error", "audio is required."}})}, "audio is required.", false, ""},
       {"404 is final", {fault(404)}, "This feature isn't available on the Orvane server yet.", false, ""},
       {"401 is final and asks for the account", {fault(401, {{"error", "Unauthorized"}})}, needs_account, false, ""},
-      {"401 with its own reason is final", {fault(401, {{"error", "Account suspended."}})}, "Account suspended.",
-       false, ""},
+      {"401 with its own reason is final",
+       {fault(401, {{"error", "Account suspended."}})},
+       "Account suspended.",
+       false,
+       ""},
       {"a redirect is final", {fault(302)}, moved, false, ""},
-      {"an unreadable 2xx reply is final", {fault(200, {{"words", "hi"}})}, "Unexpected response from Orvane (",
-       false, ""},
+      {"an unreadable 2xx reply is final",
+       {fault(200, {{"words", "hi"}})},
+       "Unexpected response from Orvane (",
+       false,
+       ""},
       {"a text that isn't text is final", {fault(200, {{"text", 5}})}, "Unexpected response from Orvane (", false, ""},
   };
   for (const auto& c : cases) {
@@ -161,8 +178,8 @@ TEST_F(CloudTranscriberTest, RetriesOnceOnlyWhenTheFailureMayPass) {
     log::Capture capture;
 
     auto result = call();
-    std::string outcome = result ? (result->empty() ? "" : result->front().text)
-                                 : transcription_error_message(result.error());
+    std::string outcome =
+        result ? (result->empty() ? "" : result->front().text) : transcription_error_message(result.error());
     EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome);
 
     Json sent = standin().requests_to(kPath);
@@ -187,7 +204,8 @@ TEST_F(CloudTranscriberTest, UnreachableServiceIsTriedTwiceAndReportsTheAddress)
   const std::string message = "Can't reach Orvane at http://127.0.0.1:1. Check your internet connection.";
   EXPECT_EQ(transcription_error_message(result.error()), message);
   EXPECT_EQ(pauses, (std::vector<std::chrono::milliseconds>{400ms}));
-  EXPECT_EQ(warnings(capture), (std::vector<std::string>{"Cloud transcription failed (" + message + "); retrying once"}));
+  EXPECT_EQ(warnings(capture),
+            (std::vector<std::string>{"Cloud transcription failed (" + message + "); retrying once"}));
   EXPECT_EQ(capture.messages(log::kApi).size(), 2u);  // one transport warning per attempt
 }
 

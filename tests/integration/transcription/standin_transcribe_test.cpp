@@ -23,9 +23,11 @@ class StandinTranscribeTest : public test::StandinTest {
   void SetUp() override {
     StandinTest::SetUp();
     if (HasFatalFailure()) return;
-    auto reply = client().post_anonymous(api::endpoints::kAuthRegister.path,
-                                         Json{{"name", "Sam"}, {"email", "sam@example.com"}, {"password", "password1"},
-                                              {"deviceName", "test"}, {"acceptTerms", true}});
+    auto reply = client().post_anonymous(api::endpoints::kAuthRegister.path, Json{{"name", "Sam"},
+                                                                                  {"email", "sam@example.com"},
+                                                                                  {"password", "password1"},
+                                                                                  {"deviceName", "test"},
+                                                                                  {"acceptTerms", true}});
     ASSERT_TRUE(reply) << reply.error().message();
     token = (*reply)["token"].get<std::string>();
   }

@@ -17,9 +17,8 @@ TEST_F(UpdateTest, ReportsOnlyANewerVersionExactlyAsAnnounced) {
     bool newer;
   };
   const Case cases[] = {
-      {"0.4.4", true},          {"0.4.3", false},         {"0.4.2", false}, {"desktop-v0.5.0", true},
-      {"v0.5.0-beta.1", true},  {"1", true},              {"0.4.x", false}, {" 0.10.0 ", true},
-      {"0.4.3+build.7", false}, {"", false},
+      {"0.4.4", true}, {"0.4.3", false}, {"0.4.2", false},   {"desktop-v0.5.0", true}, {"v0.5.0-beta.1", true},
+      {"1", true},     {"0.4.x", false}, {" 0.10.0 ", true}, {"0.4.3+build.7", false}, {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.announced);
@@ -48,7 +47,8 @@ TEST_F(UpdateTest, FailuresGiveNullAndOnlyTransportAndStatusAreLogged) {
     standin().fault({{"path", "/api/desktop/latest"}, {"status", 200}, {"body", body}});
     EXPECT_TRUE(check_for_update(api::ApiClient(standin().url()), "0.4.3").is_null()) << body.dump();
   }
-  standin().fault({{"path", "/api/desktop/latest"}, {"status", 302}, {"headers", {{"Location", "/api/desktop/latest"}}}});
+  standin().fault(
+      {{"path", "/api/desktop/latest"}, {"status", 302}, {"headers", {{"Location", "/api/desktop/latest"}}}});
   EXPECT_TRUE(check_for_update(api::ApiClient(standin().url()), "0.4.3").is_null());
   EXPECT_EQ(capture.messages(log::kUpdate).size(), 2u);
 

@@ -55,7 +55,8 @@ WavTiming wav_timing(const std::filesystem::path& path) {
       std::size_t data = std::min<std::size_t>(size, bytes.size() - at - 8);
       std::size_t frames = data / block, last = 0;
       for (std::size_t i = 0; i < frames; ++i) {
-        auto x = std::int16_t(std::uint16_t(std::uint8_t(bytes[at + 8 + i * block]) | std::uint8_t(bytes[at + 9 + i * block]) << 8));
+        auto x = std::int16_t(
+            std::uint16_t(std::uint8_t(bytes[at + 8 + i * block]) | std::uint8_t(bytes[at + 9 + i * block]) << 8));
         if (std::abs(int(x)) > 600) last = i;
       }
       return {double(frames) / rate, double(last) / rate};
@@ -178,7 +179,8 @@ TEST_F(PulseCapture, PermissionCheckFindsMicrophoneSpeakerAndDisplay) {
 
 TEST_F(PulseCapture, SpeechPlayedThroughTheSpeakerBecomesSystemAudioSegments) {
   ASSERT_TRUE(start({{SourceKind::SystemAudio, std::nullopt}}));
-  EXPECT_TRUE(logs_.contains(log::Level::Info, log::kAudioCapture, "Capturing systemAudio from \"VirtualSpeaker\" at 48000 Hz"));
+  EXPECT_TRUE(logs_.contains(log::Level::Info, log::kAudioCapture,
+                             "Capturing systemAudio from \"VirtualSpeaker\" at 48000 Hz"));
   wait_until_flowing({"systemAudio"});
   auto ended = play("virt_spk");
   ASSERT_TRUE(wait_for_segments(1));
@@ -186,7 +188,8 @@ TEST_F(PulseCapture, SpeechPlayedThroughTheSpeakerBecomesSystemAudioSegments) {
   // the server's buffering after that. Printed for the figures, not asserted.
   auto delivered = sink_.segments().back().at;
   auto timing = wav_timing(speech_);
-  auto speech_end = ended - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timing.seconds - timing.last_sound));
+  auto speech_end = ended - std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double>(timing.seconds - timing.last_sound));
   auto delay_ms = std::chrono::duration_cast<std::chrono::milliseconds>(delivered - speech_end).count();
   RecordProperty("end_of_speech_to_segment_ms", int(delay_ms));
   std::printf("end of speech to segment delivered: about %lld ms\n", (long long)delay_ms);
@@ -257,8 +260,9 @@ TEST_F(PulseCapture, AMicrophoneThatCannotStartLeavesSystemAudioRunning) {
   EXPECT_EQ(sources_.failed_kinds, std::vector<SourceKind>{SourceKind::Microphone});
   auto failed = sink_.events("sourceFailed");
   ASSERT_EQ(failed.size(), 1u);
-  EXPECT_EQ(failed[0].dump(),
-            R"({"kind":"sourceFailed","source":"microphone","message":"Could not open the audio device: Device or resource busy"})");
+  EXPECT_EQ(
+      failed[0].dump(),
+      R"({"kind":"sourceFailed","source":"microphone","message":"Could not open the audio device: Device or resource busy"})");
   wait_until_flowing({"systemAudio"});
   play("virt_spk");
   ASSERT_TRUE(wait_for_segments(1));
@@ -267,8 +271,10 @@ TEST_F(PulseCapture, AMicrophoneThatCannotStartLeavesSystemAudioRunning) {
 
 TEST_F(PulseCapture, AnOutputRemovedMidStreamFailsItsSourceOnly) {
   // A speaker of this test's own, unloaded while it is being captured.
-  FILE* load = popen("pactl load-module module-null-sink sink_name=orvane_test_gone "
-                     "sink_properties=device.description=GoneSpeaker 2>/dev/null", "r");
+  FILE* load = popen(
+      "pactl load-module module-null-sink sink_name=orvane_test_gone "
+      "sink_properties=device.description=GoneSpeaker 2>/dev/null",
+      "r");
   ASSERT_TRUE(load);
   char index[32] = {};
   bool loaded = std::fgets(index, sizeof index, load) != nullptr;

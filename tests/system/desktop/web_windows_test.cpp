@@ -40,10 +40,9 @@ class GtkWindows : public ::testing::Test {
       calls_.push_back({label, cmd});
       reply(std::unexpected("No backend in this test."));
     };
-    auto created = WebWindows::create(main_thread_, {.invoke = record,
-                                                     .close_requested = [](std::string_view) {},
-                                                     .raise_requested = [] {},
-                                                     .opener = nullptr});
+    auto created = WebWindows::create(
+        main_thread_,
+        {.invoke = record, .close_requested = [](std::string_view) {}, .raise_requested = [] {}, .opener = nullptr});
     ASSERT_TRUE(created) << created.error().message();
     windows_ = std::move(*created);
   }
@@ -57,7 +56,8 @@ class GtkWindows : public ::testing::Test {
   template <class Pred>
   bool run_until(Pred done, std::chrono::milliseconds limit = 60s) {
     auto deadline = std::chrono::steady_clock::now() + limit;
-    guint tick = g_timeout_add(20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    guint tick = g_timeout_add(
+        20, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
     while (!done() && std::chrono::steady_clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
     g_source_remove(tick);
     return done();

@@ -176,8 +176,9 @@ class LiveSession : public ::testing::Test {
     fs::create_directories(data());
     test::write_file(data() / "settings.json", Json{{"apiBaseUrl", standin_.url()}}.dump());
     start_host();
-    auto signed_up = host_->invoke("account_register", {{"name", "Ada"}, {"email", "ada@example.com"},
-                                                        {"password", "correct horse 7"}, {"acceptTerms", true}});
+    auto signed_up = host_->invoke(
+        "account_register",
+        {{"name", "Ada"}, {"email", "ada@example.com"}, {"password", "correct horse 7"}, {"acceptTerms", true}});
     ASSERT_EQ(signed_up["ok"], true) << signed_up.dump();
   }
 
@@ -237,8 +238,8 @@ TEST_F(LiveSession, TwoSentencesBecomeTwoStoredSegmentsInOrderBeforeTheEndReturn
   // segmenter's hangover.
   auto requests = standin_.requests_to("/api/live/transcribe");
   ASSERT_EQ(requests.size(), 1u);
-  std::cout << "paplay end of speech -> segment event: " << ms(first_event[0].at - first_ended)
-            << " ms (hangover " << kHangover.count() << " ms); transcribe request -> segment event: "
+  std::cout << "paplay end of speech -> segment event: " << ms(first_event[0].at - first_ended) << " ms (hangover "
+            << kHangover.count() << " ms); transcribe request -> segment event: "
             << first_event[0].at_wall_ms - requests[0]["atMs"].get<std::int64_t>() << " ms\n";
 
   std::this_thread::sleep_for(1500ms);

@@ -21,15 +21,27 @@ class FakeWindows final : public platform::WindowShell {
   std::optional<int> exit_code;
 
   bool exists(std::string_view label) const override { return windows.contains(label); }
-  Status show(std::string_view l) override { return with(l, [](FakeWindow& w) { w.visible = true; }); }
+  Status show(std::string_view l) override {
+    return with(l, [](FakeWindow& w) { w.visible = true; });
+  }
   Status hide(std::string_view l) override {
     return with(l, [](FakeWindow& w) { w.visible = false, w.focused = false; });
   }
-  Status focus(std::string_view l) override { return with(l, [](FakeWindow& w) { w.focused = true; }); }
-  Status minimize(std::string_view l) override { return with(l, [](FakeWindow& w) { w.minimized = true; }); }
-  Status unminimize(std::string_view l) override { return with(l, [](FakeWindow& w) { w.minimized = false; }); }
-  Status maximize(std::string_view l) override { return with(l, [](FakeWindow& w) { w.maximized = true; }); }
-  Status unmaximize(std::string_view l) override { return with(l, [](FakeWindow& w) { w.maximized = false; }); }
+  Status focus(std::string_view l) override {
+    return with(l, [](FakeWindow& w) { w.focused = true; });
+  }
+  Status minimize(std::string_view l) override {
+    return with(l, [](FakeWindow& w) { w.minimized = true; });
+  }
+  Status unminimize(std::string_view l) override {
+    return with(l, [](FakeWindow& w) { w.minimized = false; });
+  }
+  Status maximize(std::string_view l) override {
+    return with(l, [](FakeWindow& w) { w.maximized = true; });
+  }
+  Status unmaximize(std::string_view l) override {
+    return with(l, [](FakeWindow& w) { w.maximized = false; });
+  }
   Result<bool> is_visible(std::string_view l) const override { return read(l, &FakeWindow::visible); }
   Result<bool> is_minimized(std::string_view l) const override { return read(l, &FakeWindow::minimized); }
   Result<bool> is_maximized(std::string_view l) const override { return read(l, &FakeWindow::maximized); }
@@ -65,7 +77,7 @@ class FakeAffinity final : public platform::CaptureAffinity {
  public:
   std::optional<std::string> unsupported;
   std::optional<std::uint32_t> build;
-  std::optional<std::string> refuse;                       // set_affinity fails with this text
+  std::optional<std::string> refuse;                            // set_affinity fails with this text
   std::map<std::string, std::uint32_t, std::less<>> read_back;  // label -> value; missing: what was set
   std::map<std::string, std::uint32_t, std::less<>> requested;
 

@@ -88,7 +88,10 @@ TEST(ScreenShield, AsksForExclusionOnlyOnBuildsThatSupportIt) {
 TEST(ScreenShield, MergeKeepsTheWorseResultAndTakesEqualOnes) {
   using S = ShieldStatus;
   // stored, incoming, replaced
-  struct Row { S stored, incoming; bool replaced; };
+  struct Row {
+    S stored, incoming;
+    bool replaced;
+  };
   for (auto [stored, incoming, replaced] : std::vector<Row>{{S::Protected, S::Partial, true},
                                                             {S::Partial, S::Protected, false},
                                                             {S::Unavailable, S::Partial, false},
@@ -133,7 +136,8 @@ TEST(ScreenShield, AppliesTaskbarAndBandHintsAndLogsTheReadBack) {
   EXPECT_FALSE(windows.windows["main"].on_top);
   EXPECT_TRUE(windows.windows["copilot"].skip_taskbar);
   EXPECT_TRUE(windows.windows["copilot"].on_top);
-  EXPECT_TRUE(capture.contains(log::Level::Info, log::kApp, "Display affinity on copilot: requested 0x11, applied 0x11"));
+  EXPECT_TRUE(
+      capture.contains(log::Level::Info, log::kApp, "Display affinity on copilot: requested 0x11, applied 0x11"));
 }
 
 TEST(ScreenShield, CopilotWithoutKeepAbovePreferenceIsNotForcedOnTop) {

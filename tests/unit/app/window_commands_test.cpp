@@ -216,7 +216,8 @@ class WindowsWithSession : public WindowCommands {
         .events = events,
         .settings = state.settings,
         .prepare_pipeline = pipeline.prepare(),
-        .show_windows = [this](session::SessionMode mode) { app::show_session_windows(app::window_pieces(state), mode); },
+        .show_windows =
+            [this](session::SessionMode mode) { app::show_session_windows(app::window_pieces(state), mode); },
     });
   }
   ~WindowsWithSession() override { state.session.reset(); }

@@ -106,7 +106,8 @@ class FakeStreamControl {
     return true;
   }
   bool deliver(const std::vector<float>& interleaved, std::uint16_t channels) {
-    return deliver(platform::InputBuffer{interleaved.data(), interleaved.size(), platform::SampleFormat::F32, channels});
+    return deliver(
+        platform::InputBuffer{interleaved.data(), interleaved.size(), platform::SampleFormat::F32, channels});
   }
   bool fail(const std::string& error) {
     std::lock_guard lock(mutex_);
@@ -224,7 +225,8 @@ class FakeAudioHost final : public platform::AudioHost {
   }
 
   // The last stream built on a device, once it exists.
-  std::shared_ptr<FakeStreamControl> stream(const std::string& id, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+  std::shared_ptr<FakeStreamControl> stream(const std::string& id,
+                                            std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     std::unique_lock lock(mutex_);
     streams_changed_.wait_for(lock, limit, [&] { return streams_.contains(id); });
     auto it = streams_.find(id);

@@ -91,7 +91,8 @@ TEST(Capture, RunsASourceFromHandshakeToFinalFlush) {
   ASSERT_TRUE(f.start({kSystem}, true, 4000));
   ASSERT_EQ(f.sources.running.size(), 1u);
   EXPECT_EQ(f.sources.running[0].device_name, "Fake Speaker");
-  EXPECT_TRUE(f.logs.contains(log::Level::Info, log::kAudioCapture, "Capturing systemAudio from \"Fake Speaker\" at 48000 Hz"));
+  EXPECT_TRUE(
+      f.logs.contains(log::Level::Info, log::kAudioCapture, "Capturing systemAudio from \"Fake Speaker\" at 48000 Hz"));
   auto has_thread = [](const std::string& name) {
     for (int i = 0; i < 100; ++i) {
       auto names = thread_names();
@@ -138,17 +139,20 @@ TEST(Capture, EachStartFailureHasItsMessage) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"enumeration", [](Fixture& f) { f.host->enumeration_error = "server gone"; }, "Could not list audio devices: server gone"},
+      {"enumeration", [](Fixture& f) { f.host->enumeration_error = "server gone"; },
+       "Could not list audio devices: server gone"},
       {"no default", [](Fixture& f) { f.host->default_input.reset(); },
        "No microphone found. Connect one or check the system's microphone settings."},
-      {"format", [](Fixture& f) { f.device(kMic).format_error = "busy"; }, "Could not read the format of Fake Mic: busy"},
+      {"format", [](Fixture& f) { f.device(kMic).format_error = "busy"; },
+       "Could not read the format of Fake Mic: busy"},
       {"format without name",
        [](Fixture& f) {
          f.device(kMic).format_error = "busy";
          f.device(kMic).name_error = "no name";
        },
        "Could not read the format of : busy"},
-      {"unsupported", [](Fixture& f) { f.device(kMic).format.format = SampleFormat::I24; }, "Unsupported audio format i24"},
+      {"unsupported", [](Fixture& f) { f.device(kMic).format.format = SampleFormat::I24; },
+       "Unsupported audio format i24"},
       {"build", [](Fixture& f) { f.device(kMic).build_error = "No such entity"; },
        "Could not open the audio device: No such entity"},
       {"refused by the OS", [](Fixture& f) { f.device(kMic).build_error = "Access denied: Permission denied"; },
@@ -228,7 +232,8 @@ TEST(Capture, SavedDeviceIdIsUsedAndAMissingOneFallsBackToTheDefault) {
     Fixture f;
     ASSERT_TRUE(f.start({{SourceKind::Microphone, "fake:unplugged"}}));
     EXPECT_EQ(f.sources.running[0].device_name, "Fake Mic");
-    EXPECT_TRUE(f.logs.contains(log::Level::Warn, log::kAudioCapture, "microphone device fake:unplugged not found; using the default"));
+    EXPECT_TRUE(f.logs.contains(log::Level::Warn, log::kAudioCapture,
+                                "microphone device fake:unplugged not found; using the default"));
   }
   {
     // An output's id names no input.

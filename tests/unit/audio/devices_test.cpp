@@ -30,11 +30,10 @@ TEST(ListAudioDevices, ListsEachDirectionInOrderWithItsDefault) {
   host->devices_list.back().id_error = "gone";
   auto list = list_audio_devices(*host);
   ASSERT_TRUE(list);
-  EXPECT_EQ(to_json(*list).dump(),
-            R"({"inputs":[{"id":"fake:mic","name":"Mic","isDefault":false},)"
-            R"({"id":"fake:headset","name":"Unknown device","isDefault":true}],)"
-            R"("outputs":[{"id":"fake:out1","name":"Speakers","isDefault":false},)"
-            R"({"id":"fake:out2","name":"Headphones","isDefault":true}]})");
+  EXPECT_EQ(to_json(*list).dump(), R"({"inputs":[{"id":"fake:mic","name":"Mic","isDefault":false},)"
+                                   R"({"id":"fake:headset","name":"Unknown device","isDefault":true}],)"
+                                   R"("outputs":[{"id":"fake:out1","name":"Speakers","isDefault":false},)"
+                                   R"({"id":"fake:out2","name":"Headphones","isDefault":true}]})");
 }
 
 TEST(ListAudioDevices, NoDefaultsMarksNoneAndEnumerationFailureIsASentence) {

@@ -41,7 +41,10 @@ std::vector<std::uint8_t> bytes_of(std::initializer_list<T> values) {
 
 TEST(SampleConversion, EachSupportedFormatMapsToUnitRange) {
   const std::vector<ConversionCase> cases = {
-      {"i16", SampleFormat::I16, bytes_of<std::int16_t>({-32768, 0, 16384, 32767}), {-1.0f, 0.0f, 0.5f, 32767.0f / 32768}},
+      {"i16",
+       SampleFormat::I16,
+       bytes_of<std::int16_t>({-32768, 0, 16384, 32767}),
+       {-1.0f, 0.0f, 0.5f, 32767.0f / 32768}},
       {"i32", SampleFormat::I32, bytes_of<std::int32_t>({INT32_MIN, 0, 1 << 30}), {-1.0f, 0.0f, 0.5f}},
       {"u8", SampleFormat::U8, bytes_of<std::uint8_t>({0, 128, 192, 255}), {-1.0f, 0.0f, 0.5f, 127.0f / 128}},
       {"u16", SampleFormat::U16, bytes_of<std::uint16_t>({0, 32768, 49152}), {-1.0f, 0.0f, 0.5f}},
@@ -152,7 +155,9 @@ Run segment(const std::vector<float>& signal, bool flush = false, std::size_t ch
   return run;
 }
 
-std::vector<float> frames(std::size_t n, float amplitude) { return amplitude == 0 ? silence(n * kFrame) : tone(n * kFrame, amplitude); }
+std::vector<float> frames(std::size_t n, float amplitude) {
+  return amplitude == 0 ? silence(n * kFrame) : tone(n * kFrame, amplitude);
+}
 
 TEST(Segmenter, NeedsNineVoicedFramesForASegment) {
   struct Case {
@@ -174,7 +179,8 @@ TEST(Segmenter, PauseOf22FramesEndsASegmentKeeping150MsOfSilence) {
   };
   for (auto c : {Case{21, 1}, Case{22, 2}}) {
     SCOPED_TRACE(testing::Message() << c.gap << " unvoiced frames");
-    auto run = segment(concat({frames(10, 0), frames(20, kSpeech), frames(c.gap, 0), frames(20, kSpeech), frames(40, 0)}));
+    auto run =
+        segment(concat({frames(10, 0), frames(20, kSpeech), frames(c.gap, 0), frames(20, kSpeech), frames(40, 0)}));
     ASSERT_EQ(run.pieces.size(), c.segments);
     for (const auto& piece : run.pieces) {
       // The last 2 400 samples are the kept silence; the sample before them is speech.
@@ -242,7 +248,8 @@ TEST(Segmenter, DigitalSilenceDoesNotMakeRoomNoiseLookLikeSpeech) {
   // Speech-like: a voice at 4 syllables a second whose loudness swings between 0.06 and 0.2.
   auto speech = tone(2 * kSecond, 1.0f, 16000, 220);
   for (std::size_t i = 0; i < speech.size(); ++i)
-    speech[i] *= 0.13f + 0.07f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 4.0 * static_cast<double>(i) / kSecond));
+    speech[i] *=
+        0.13f + 0.07f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 4.0 * static_cast<double>(i) / kSecond));
   struct Case {
     const char* name;
     std::vector<float> before_speech;
@@ -388,7 +395,8 @@ TEST(SourceProcessor, UnlinkedMicrophoneSegmentsTheSameSpeech) {
 }
 
 TEST(SourceProcessor, LevelOfANonFiniteChunkIsNull) {
-  EXPECT_EQ(level_event(SourceKind::SystemAudio, std::nanf("")).dump(), R"({"kind":"level","source":"systemAudio","rms":null})");
+  EXPECT_EQ(level_event(SourceKind::SystemAudio, std::nanf("")).dump(),
+            R"({"kind":"level","source":"systemAudio","rms":null})");
   EXPECT_EQ(source_failed_event(SourceKind::Microphone, "gone").dump(),
             R"({"kind":"sourceFailed","source":"microphone","message":"gone"})");
 }

@@ -25,9 +25,8 @@ class BridgeJson : public test::CommandFixture {
   }
 };
 
-const std::vector<std::string> kSettingsKeys{"schemaVersion", "theme",         "answerStyle",
-                                             "shortcuts",     "audio",         "transcription",
-                                             "copilot",       "customInstructions", "apiBaseUrl"};
+const std::vector<std::string> kSettingsKeys{"schemaVersion", "theme",   "answerStyle",        "shortcuts", "audio",
+                                             "transcription", "copilot", "customInstructions", "apiBaseUrl"};
 
 TEST_F(BridgeJson, RepliesAndEventsKeepTheDeclaredMemberOrder) {
   auto settings = call("get_settings");

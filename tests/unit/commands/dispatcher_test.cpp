@@ -15,25 +15,28 @@ namespace {
 class Dispatching : public test::CommandFixture {
  protected:
   Dispatching() {
-    dispatcher.add({"get_transcript", {{"sessionId", ArgType::String}}, RunsOn::Main, [this](const commands::Call& c) -> Reply {
-                      ++handler_runs;
-                      return Json::array({c.string("sessionId")});
-                    }});
-    dispatcher.add({"typed", {{"flag", ArgType::Bool}, {"count", ArgType::Number}, {"body", ArgType::Object},
-                              {"value", ArgType::Json}, {"question", ArgType::OptionalString}},
-                    RunsOn::Pool, [this](const commands::Call& c) -> Reply {
+    dispatcher.add(
+        {"get_transcript", {{"sessionId", ArgType::String}}, RunsOn::Main, [this](const commands::Call& c) -> Reply {
+           ++handler_runs;
+           return Json::array({c.string("sessionId")});
+         }});
+    dispatcher.add({"typed",
+                    {{"flag", ArgType::Bool},
+                     {"count", ArgType::Number},
+                     {"body", ArgType::Object},
+                     {"value", ArgType::Json},
+                     {"question", ArgType::OptionalString}},
+                    RunsOn::Pool,
+                    [this](const commands::Call& c) -> Reply {
                       ++handler_runs;
                       return c.optional_string("question") ? Json("asked") : Json(nullptr);
                     }});
-    dispatcher.add({"where", {}, RunsOn::Main, [this](const commands::Call&) -> Reply {
-                      return main_thread.is_current();
-                    }});
-    dispatcher.add({"pool_where", {}, RunsOn::Pool, [this](const commands::Call&) -> Reply {
-                      return main_thread.is_current();
-                    }});
-    dispatcher.add({"throws", {}, RunsOn::Pool, [](const commands::Call&) -> Reply {
-                      throw std::runtime_error("boom");
-                    }});
+    dispatcher.add(
+        {"where", {}, RunsOn::Main, [this](const commands::Call&) -> Reply { return main_thread.is_current(); }});
+    dispatcher.add(
+        {"pool_where", {}, RunsOn::Pool, [this](const commands::Call&) -> Reply { return main_thread.is_current(); }});
+    dispatcher.add(
+        {"throws", {}, RunsOn::Pool, [](const commands::Call&) -> Reply { throw std::runtime_error("boom"); }});
     dispatcher.add({"fails", {}, RunsOn::Main, [](const commands::Call&) -> Reply {
                       return std::unexpected("End the session before deleting it.");
                     }});
@@ -49,20 +52,41 @@ Json typed_args() {
 }  // namespace
 
 TEST_F(Dispatching, RejectsBadArgumentsBeforeTheHandlerRuns) {
-  struct Case { const char* name; std::string command; Json args; std::string error; };
-  auto without = [](const char* key) { auto a = typed_args(); a.erase(key); return a; };
-  auto with = [](const char* key, Json v) { auto a = typed_args(); a[key] = std::move(v); return a; };
+  struct Case {
+    const char* name;
+    std::string command;
+    Json args;
+    std::string error;
+  };
+  auto without = [](const char* key) {
+    auto a = typed_args();
+    a.erase(key);
+    return a;
+  };
+  auto with = [](const char* key, Json v) {
+    auto a = typed_args();
+    a[key] = std::move(v);
+    return a;
+  };
   std::vector<Case> cases = {
       {"unknown command", "no_such_command", Json::object(), "Unknown command no_such_command."},
       {"missing key", "get_transcript", Json::object(), "Command get_transcript is missing the argument 'sessionId'."},
-      {"snake_case key", "get_transcript", {{"session_id", "s1"}}, "Command get_transcript is missing the argument 'sessionId'."},
-      {"string expected", "get_transcript", {{"sessionId", 5}}, "Command get_transcript needs 'sessionId' to be a string."},
+      {"snake_case key",
+       "get_transcript",
+       {{"session_id", "s1"}},
+       "Command get_transcript is missing the argument 'sessionId'."},
+      {"string expected",
+       "get_transcript",
+       {{"sessionId", 5}},
+       "Command get_transcript needs 'sessionId' to be a string."},
       {"bool expected", "typed", with("flag", "yes"), "Command typed needs 'flag' to be true or false."},
       {"number expected", "typed", with("count", "3"), "Command typed needs 'count' to be a number."},
       {"object expected", "typed", with("body", Json::array()), "Command typed needs 'body' to be an object."},
       {"json value missing", "typed", without("value"), "Command typed is missing the argument 'value'."},
-      {"optional string of wrong type", "typed", with("question", 1), "Command typed needs 'question' to be a string or null."},
-      {"arguments not an object", "get_transcript", Json::array(), "Command get_transcript needs its arguments as an object."},
+      {"optional string of wrong type", "typed", with("question", 1),
+       "Command typed needs 'question' to be a string or null."},
+      {"arguments not an object", "get_transcript", Json::array(),
+       "Command get_transcript needs its arguments as an object."},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -22,10 +22,13 @@ TEST_F(NumbersInCommaLocale, ParseReadsTheWholeTextWithAPoint) {
   EXPECT_EQ(parse_number<int>("-42"), -42);
   EXPECT_EQ(parse_number<std::uint64_t>("18446744073709551615"), std::numeric_limits<std::uint64_t>::max());
 
-  struct Case { const char* text; const char* why; };
-  for (auto c : {Case{"", "empty"}, Case{"0,5", "comma decimal"}, Case{" 1", "leading space"},
-                 Case{"1 ", "trailing space"}, Case{"+1", "plus sign"}, Case{"12abc", "trailing text"},
-                 Case{"1.5", "a fraction"}}) {
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  for (auto c :
+       {Case{"", "empty"}, Case{"0,5", "comma decimal"}, Case{" 1", "leading space"}, Case{"1 ", "trailing space"},
+        Case{"+1", "plus sign"}, Case{"12abc", "trailing text"}, Case{"1.5", "a fraction"}}) {
     EXPECT_EQ(parse_number<int>(c.text), std::nullopt) << c.why;
   }
   EXPECT_EQ(parse_number<double>("0,5"), std::nullopt);

@@ -5,7 +5,10 @@
 using namespace orvane::text;
 
 TEST(Text, CountsScalarValuesNotBytes) {
-  struct Case { const char* text; std::size_t count; };
+  struct Case {
+    const char* text;
+    std::size_t count;
+  };
   for (auto c : {Case{"", 0}, Case{"abc", 3}, Case{"é", 1}, Case{"日本語", 3}, Case{"😀x", 2},
                  Case{"\xff\xfe", 2} /* invalid bytes count one each */, Case{"\xe6\x97", 2}}) {
     EXPECT_EQ(scalar_count(c.text), c.count) << c.text;
@@ -26,18 +29,25 @@ TEST(Text, TrimRemovesUnicodeWhiteSpace) {
 }
 
 TEST(Text, KeepTailIsWordAligned) {
-  struct Case { const char* text; std::size_t limit; const char* tail; };
-  for (auto c : {Case{"short", 10, "short"},
-                 Case{"hello world again", 11, "again"},       // "world again" -> drop up to first space
-                 Case{"one two three", 7, "three"},             // " three" -> drop leading space
-                 Case{"abcdefghij", 4, "ghij"},                 // no space: kept as cut
-                 Case{"añb cdé", 5, "cdé"}}) {
+  struct Case {
+    const char* text;
+    std::size_t limit;
+    const char* tail;
+  };
+  for (auto c :
+       {Case{"short", 10, "short"}, Case{"hello world again", 11, "again"},  // "world again" -> drop up to first space
+        Case{"one two three", 7, "three"},                                   // " three" -> drop leading space
+        Case{"abcdefghij", 4, "ghij"},                                       // no space: kept as cut
+        Case{"añb cdé", 5, "cdé"}}) {
     EXPECT_EQ(keep_tail(c.text, c.limit), c.tail) << c.text;
   }
 }
 
 TEST(Text, ValidUtf8IsWellFormedOnly) {
-  struct Case { const char* text; bool valid; };
+  struct Case {
+    const char* text;
+    bool valid;
+  };
   for (auto c : {Case{"", true}, Case{"plain", true}, Case{"é日😀", true}, Case{"\xf4\x8f\xbf\xbf", true},
                  Case{"\xff", false}, Case{"a\x80", false} /* stray continuation */,
                  Case{"\xe6\x97", false} /* truncated */, Case{"\xc0\xaf", false} /* overlong "/" */,

@@ -17,7 +17,8 @@ class SessionCommands : public test::CommandFixture {
  protected:
   SessionCommands()
       : db(*storage::open_database(dir / "orvane.db")),
-        controller({.database = *db, .events = events, .settings = state.settings, .prepare_pipeline = pipeline.prepare()}) {
+        controller(
+            {.database = *db, .events = events, .settings = state.settings, .prepare_pipeline = pipeline.prepare()}) {
     commands::register_session_commands(dispatcher, controller);
     commands::register_session_record_commands(dispatcher, *db, controller);
   }

@@ -28,7 +28,8 @@ settings::Settings with_service(std::string base_url) {
 class SessionControllerTest : public ::testing::Test {
  protected:
   SessionControllerTest()
-      : db(*storage::open_database(dir / "orvane.db")), settings(dir / "settings.json", with_service("http://127.0.0.1:9//")) {
+      : db(*storage::open_database(dir / "orvane.db")),
+        settings(dir / "settings.json", with_service("http://127.0.0.1:9//")) {
     events.add_listener([this](const std::string& name, const Json& payload) {
       std::lock_guard lock(mutex);
       if (name == "session-changed") announced.push_back(payload);
@@ -101,10 +102,14 @@ TEST_F(SessionControllerTest, EachOperationIsAllowedOnlyFromItsStatuses) {
   enum class Op { Start, Pause, Resume, End };
   auto run = [&](Op op) {
     switch (op) {
-      case Op::Start: return controller->start(SessionMode::Live);
-      case Op::Pause: return controller->pause();
-      case Op::Resume: return controller->resume();
-      case Op::End: return controller->end(false);
+      case Op::Start:
+        return controller->start(SessionMode::Live);
+      case Op::Pause:
+        return controller->pause();
+      case Op::Resume:
+        return controller->resume();
+      case Op::End:
+        return controller->end(false);
     }
     return controller->end(false);
   };
@@ -242,13 +247,15 @@ TEST_F(SessionControllerTest, AStartWhoseCaptureFailsLeavesAnEndedRowAndReturnsT
 
 TEST_F(SessionControllerTest, ARowThatCannotBeWrittenIsLoggedAndTheSessionRunsOn) {
   ASSERT_TRUE(db->with_db([](storage::Connection& c) {
-    return c.exec("CREATE TRIGGER refuse BEFORE INSERT ON interview_sessions BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    return c.exec(
+        "CREATE TRIGGER refuse BEFORE INSERT ON interview_sessions BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
   }));
   log::Capture capture;
   auto started = controller->start(SessionMode::Live);
   ASSERT_TRUE(started);
   EXPECT_EQ(started->session.status, SessionStatus::Active);
-  EXPECT_TRUE(capture.contains(log::Level::Error, log::kCommands, "Could not save session: Database error: disk is full"));
+  EXPECT_TRUE(
+      capture.contains(log::Level::Error, log::kCommands, "Could not save session: Database error: disk is full"));
   EXPECT_EQ(events_seen().size(), 1u);
 }
 
@@ -294,7 +301,8 @@ TEST_F(SessionControllerTest, EndDrainsThePipelineUnderTheSessionLock) {
   ASSERT_TRUE(controller->start(SessionMode::Live));
   std::optional<bool> lock_free_while_draining;
   pipeline.inside_shutdown = [&] {
-    lock_free_while_draining = std::async(std::launch::async, [&] { return controller->try_snapshot(); }).get().has_value();
+    lock_free_while_draining =
+        std::async(std::launch::async, [&] { return controller->try_snapshot(); }).get().has_value();
   };
   auto ended = controller->end(false);
   ASSERT_TRUE(ended);
@@ -339,9 +347,10 @@ TEST_F(SessionControllerTest, TheSnapshotCarriesItsMembersInOrderWithTheCaptureS
   auto started = controller->start(SessionMode::Live);
   ASSERT_TRUE(started);
   clock_ms += 1234;
-  std::string expected = R"({"id":")" + *started->session.id + R"(","mode":"live","status":"active","startedAtMs":)" +
-                         std::to_string(clock_ms - 1234) +
-                         R"(,"endedAtMs":null,"activeMs":1234,"capture":{"microphone":"off","systemAudio":"failed","screen":"unavailable"}})";
+  std::string expected =
+      R"({"id":")" + *started->session.id + R"(","mode":"live","status":"active","startedAtMs":)" +
+      std::to_string(clock_ms - 1234) +
+      R"(,"endedAtMs":null,"activeMs":1234,"capture":{"microphone":"off","systemAudio":"failed","screen":"unavailable"}})";
   EXPECT_EQ(session::to_json(controller->snapshot()).dump(), expected);
 }
 

@@ -20,7 +20,10 @@ TEST(SettingsSave, WritesIndentedJsonWithKeysInOrderAndNormalisedAddress) {
   EXPECT_EQ(store.snapshot(), *saved);
 
   auto text = test::read_file(dir / "data" / "settings.json");
-  EXPECT_TRUE(text.starts_with("{\n  \"schemaVersion\": 1,\n  \"theme\": \"system\",\n  \"answerStyle\": \"concise\",\n  \"shortcuts\": {\n    \"toggleCopilot\": \"Ctrl+Shift+V\",")) << text;
+  EXPECT_TRUE(
+      text.starts_with("{\n  \"schemaVersion\": 1,\n  \"theme\": \"system\",\n  \"answerStyle\": \"concise\",\n  "
+                       "\"shortcuts\": {\n    \"toggleCopilot\": \"Ctrl+Shift+V\","))
+      << text;
   EXPECT_NE(text.find("\"opacity\": 0.96,"), std::string::npos) << text;
   EXPECT_LT(text.find("\"customInstructions\""), text.find("\"apiBaseUrl\""));
   EXPECT_FALSE(std::filesystem::exists(dir / "data" / "settings.json.tmp"));

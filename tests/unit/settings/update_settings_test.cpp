@@ -41,11 +41,15 @@ TEST_F(UpdateSettings, SavesAnnouncesAndReturnsTheRecord) {
 }
 
 TEST_F(UpdateSettings, InvalidRecordChangesNothing) {
-  struct Case { std::function<void(Json&)> change; std::string message; };
+  struct Case {
+    std::function<void(Json&)> change;
+    std::string message;
+  };
   for (auto& c : std::vector<Case>{
            {[](Json& s) { s["copilot"]["opacity"] = 0.2; }, "Panel opacity must be between 30% and 100%."},
            {[](Json& s) { s["answerStyle"] = "verbose"; },
-            "Command update_settings needs 'settings' to be a settings record: answerStyle must be one of the listed values."},
+            "Command update_settings needs 'settings' to be a settings record: answerStyle must be one of the listed "
+            "values."},
            {[](Json& s) { s["shortcuts"]["toggleMain"] = "Ctrl+Shift+V"; },
             "Shortcut 'Ctrl+Shift+V' is assigned to more than one action"}}) {
     auto reply = call("update_settings", settings_with(c.change));
@@ -61,7 +65,8 @@ TEST_F(UpdateSettings, TakenCombinationFailsAndKeepsTheOldOnesRegistered) {
   hotkeys.taken = {"Ctrl+Alt+M"};
   auto reply = call("update_settings", settings_with([](Json& s) { s["shortcuts"]["toggleMain"] = "Ctrl+Alt+M"; }));
   ASSERT_FALSE(reply);
-  EXPECT_EQ(reply.error(), "Could not register Ctrl+Alt+M for toggleMain; another app may be using it (already registered)");
+  EXPECT_EQ(reply.error(),
+            "Could not register Ctrl+Alt+M for toggleMain; another app may be using it (already registered)");
   EXPECT_EQ(hotkeys.registered.size(), 8u);
   EXPECT_EQ(hotkeys.registered[1], "Ctrl+Shift+M");
   EXPECT_EQ(state.settings.snapshot().shortcuts.toggleMain, "Ctrl+Shift+M");
@@ -73,9 +78,9 @@ TEST_F(UpdateSettings, FailedRestoreIsLogged) {
   log::Capture capture;
   auto reply = call("update_settings", settings_with([](Json& s) { s["shortcuts"]["toggleMain"] = "Ctrl+Alt+M"; }));
   ASSERT_FALSE(reply);
-  EXPECT_TRUE(capture.contains(
-      log::Level::Error, log::kCommands,
-      "Could not restore previous shortcuts: Could not register Ctrl+Shift+M for toggleMain; another app may be using it (already registered)"));
+  EXPECT_TRUE(capture.contains(log::Level::Error, log::kCommands,
+                               "Could not restore previous shortcuts: Could not register Ctrl+Shift+M for toggleMain; "
+                               "another app may be using it (already registered)"));
 }
 
 TEST_F(UpdateSettings, FailedSaveRestoresThePreviousShortcuts) {

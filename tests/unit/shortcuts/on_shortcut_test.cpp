@@ -92,7 +92,8 @@ TEST(OnShortcut, AFailedWindowToggleIsLoggedAndShowsNothing) {
 
 TEST(OnShortcut, SwitchesFlipTheirSettingOnTheMainThreadAndAnnounceTheNewState) {
   FakeTarget target;
-  for (const char* press : {"Ctrl+Shift+U", "Ctrl+Shift+K", "Ctrl+Shift+U"}) shortcuts::on_shortcut(target, combo(press), "pressed");
+  for (const char* press : {"Ctrl+Shift+U", "Ctrl+Shift+K", "Ctrl+Shift+U"})
+    shortcuts::on_shortcut(target, combo(press), "pressed");
   EXPECT_EQ(target.notices, (std::vector<std::string>{"Auto-answer on", "Click-through on", "Auto-answer off"}));
   EXPECT_FALSE(target.current.copilot.autoAnswerEnabled);
   EXPECT_TRUE(target.current.copilot.clickThrough);
@@ -132,8 +133,10 @@ TEST(OnShortcut, SessionActionsRunInTheBackgroundAndExplainARefusal) {
     EXPECT_EQ(target.ran, std::vector<std::string>{c.ran});
     EXPECT_EQ(target.threads, std::vector<std::string>{"background"});
     EXPECT_EQ(target.notices, c.notice ? std::vector<std::string>{*c.notice} : std::vector<std::string>{});
-    if (c.log) EXPECT_TRUE(capture.contains(log::Level::Info, log::kShortcuts, *c.log));
-    else EXPECT_TRUE(capture.messages(log::kShortcuts).empty());
+    if (c.log)
+      EXPECT_TRUE(capture.contains(log::Level::Info, log::kShortcuts, *c.log));
+    else
+      EXPECT_TRUE(capture.messages(log::kShortcuts).empty());
   }
 }
 
@@ -141,8 +144,9 @@ TEST(OnShortcut, AnswerActionsNeedALiveSession) {
   FakeTarget idle;
   shortcuts::on_shortcut(idle, combo("Ctrl+Shift+Enter"), "pressed");
   shortcuts::on_shortcut(idle, combo("Ctrl+Shift+S"), "pressed");
-  EXPECT_EQ(idle.notices, (std::vector<std::string>{"Start Live Copilot first to use Answer Now (Ctrl+Enter).",
-                                                    "Start Live Copilot first to scan screen questions (Ctrl+Shift+S)."}));
+  EXPECT_EQ(idle.notices,
+            (std::vector<std::string>{"Start Live Copilot first to use Answer Now (Ctrl+Enter).",
+                                      "Start Live Copilot first to scan screen questions (Ctrl+Shift+S)."}));
   EXPECT_TRUE(idle.ran.empty());
 
   // In a live session the copilot window comes up first, then the request runs in the background

@@ -11,7 +11,8 @@ TEST(ShortcutRegistration, StopsAtTheFirstTakenCombinationKeepingEarlierOnes) {
   settings::ShortcutSettings shortcuts;
   auto registered = shortcuts::register_all_shortcuts(hotkeys, shortcuts);
   ASSERT_FALSE(registered);
-  EXPECT_EQ(registered.error().message(), "Could not register Ctrl+Shift+Space for pauseResume; another app may be using it (already registered)");
+  EXPECT_EQ(registered.error().message(),
+            "Could not register Ctrl+Shift+Space for pauseResume; another app may be using it (already registered)");
   EXPECT_EQ(hotkeys.registered, (std::vector<std::string>{"Ctrl+Shift+V", "Ctrl+Shift+M"}));
 }
 

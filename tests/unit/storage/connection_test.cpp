@@ -52,7 +52,8 @@ TEST_F(DatabaseConnection, StatementRoundTripsValuesIncludingNullsAndTextWithZer
       auto row = select->step();
       if (!row) return std::unexpected(row.error());
       if (!*row) break;
-      out.push_back(fmt::format("{}|{}|{}", select->optional_int64(0) ? std::to_string(*select->optional_int64(0)) : "null",
+      out.push_back(fmt::format("{}|{}|{}",
+                                select->optional_int64(0) ? std::to_string(*select->optional_int64(0)) : "null",
                                 select->optional_real(1) ? fmt::format("{}", *select->optional_real(1)) : "null",
                                 select->optional_text(2).value_or("null")));
     }
@@ -71,18 +72,21 @@ TEST_F(DatabaseConnection, FailuresAreDatabaseErrorsWithSqliteText) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"bad SQL", [](Connection& c) -> Status {
+      {"bad SQL",
+       [](Connection& c) -> Status {
          auto s = c.prepare("SELEC 1");
          return s ? Status{} : std::unexpected(s.error());
        },
        "Database error: near \"SELEC\": syntax error"},
-      {"bind past the last parameter is reported by step", [](Connection& c) -> Status {
+      {"bind past the last parameter is reported by step",
+       [](Connection& c) -> Status {
          auto s = c.prepare("INSERT INTO probe (n) VALUES (?1)");
          if (!s) return std::unexpected(s.error());
          return s->bind(1, 1).bind(2, 2).run();
        },
        "Database error: column index out of range"},
-      {"missing table in a batch", [](Connection& c) { return c.exec("INSERT INTO probe (n) VALUES (1); DELETE FROM nowhere;"); },
+      {"missing table in a batch",
+       [](Connection& c) { return c.exec("INSERT INTO probe (n) VALUES (1); DELETE FROM nowhere;"); },
        "Database error: no such table: nowhere"},
   };
   for (auto& c : cases) {
@@ -96,7 +100,8 @@ TEST_F(DatabaseConnection, FailuresAreDatabaseErrorsWithSqliteText) {
 
 TEST_F(DatabaseConnection, TransactionCommitsOnSuccessAndRollsBackOnFailure) {
   auto ok = db_->with_db([](Connection& c) {
-    return c.transaction([](Connection& t) { return t.exec("INSERT INTO probe (n) VALUES (1); INSERT INTO probe (n) VALUES (2);"); });
+    return c.transaction(
+        [](Connection& t) { return t.exec("INSERT INTO probe (n) VALUES (1); INSERT INTO probe (n) VALUES (2);"); });
   });
   ASSERT_TRUE(ok) << ok.error().message();
 

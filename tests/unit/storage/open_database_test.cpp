@@ -83,7 +83,8 @@ TEST(OpenDatabase, VersionTwoFileGainsExactlyThreeAndFourAndKeepsItsRows) {
     ASSERT_TRUE(old) << old.error().message();
     EXPECT_EQ(logs.messages(log::kStorage), migration_lines(1, 2));
     expect_objects_of_versions(**old, 2);
-    test::exec_ok(**old, "INSERT INTO candidate_facts (id, kind, text, created_at_ms) VALUES ('f1', 'skill', 'Rust', 1)");
+    test::exec_ok(**old,
+                  "INSERT INTO candidate_facts (id, kind, text, created_at_ms) VALUES ('f1', 'skill', 'Rust', 1)");
   }
 
   log::Capture logs;
@@ -106,12 +107,15 @@ TEST(OpenDatabase, RefusedFilesAreLeftUntouched) {
   const std::string corrupt_prefix = "Local database is damaged: ...";
   const std::vector<Case> cases = {
       {"newer version, rollback journal",
-       [](auto& p) { test::exec_raw(p, "CREATE TABLE future (x); INSERT INTO future VALUES (1); PRAGMA user_version = 5;"); },
+       [](auto& p) {
+         test::exec_raw(p, "CREATE TABLE future (x); INSERT INTO future VALUES (1); PRAGMA user_version = 5;");
+       },
        kNewer},
       {"newer version, write-ahead log",
        [](auto& p) {
-         test::exec_raw(p, "PRAGMA journal_mode = WAL; CREATE TABLE future (x); INSERT INTO future VALUES (1);"
-                           "PRAGMA user_version = 5;");
+         test::exec_raw(p,
+                        "PRAGMA journal_mode = WAL; CREATE TABLE future (x); INSERT INTO future VALUES (1);"
+                        "PRAGMA user_version = 5;");
        },
        kNewer},
       {"negative version", [](auto& p) { test::exec_raw(p, "CREATE TABLE t (x); PRAGMA user_version = -1;"); }, kNewer},
@@ -183,7 +187,8 @@ TEST(OpenDatabase, FailedMigrationIsRolledBackAndLeavesThePreviousVersion) {
   const std::vector<Case> cases = {
       {"syntax error in the second statement", "CREATE TABLE probe_a (x); CREATE TABLE probe_b (;",
        "Database migration 2 failed: near \";\": syntax error"},
-      {"constraint failure while running", "CREATE TABLE probe_a (x UNIQUE); INSERT INTO probe_a VALUES (1); INSERT INTO probe_a VALUES (1);",
+      {"constraint failure while running",
+       "CREATE TABLE probe_a (x UNIQUE); INSERT INTO probe_a VALUES (1); INSERT INTO probe_a VALUES (1);",
        "Database migration 2 failed: UNIQUE constraint failed: probe_a.x"},
   };
 
@@ -191,7 +196,8 @@ TEST(OpenDatabase, FailedMigrationIsRolledBackAndLeavesThePreviousVersion) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     auto path = dir / "orvane.db";
-    const std::array<Migration, 3> failing{{storage::schema_migrations()[0], {2, c.sql}, storage::schema_migrations()[2]}};
+    const std::array<Migration, 3> failing{
+        {storage::schema_migrations()[0], {2, c.sql}, storage::schema_migrations()[2]}};
 
     {
       log::Capture logs;

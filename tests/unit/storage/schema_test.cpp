@@ -157,7 +157,8 @@ TEST_F(Schema, StemmingAppliesToFactsAndKnowledgeOnly) {
        "INSERT INTO candidate_facts (id, kind, text, created_at_ms)"
        "  VALUES ('f1', 'experience', 'Migrated a monolith to Kubernetes', 1);"
        "INSERT INTO knowledge_docs (id, title, source, text, created_at_ms) VALUES ('d1', 'T', 'note', 'x', 1);"
-       "INSERT INTO knowledge_chunks (id, doc_id, position, text) VALUES ('c1', 'd1', 0, 'Database migrations run at start');");
+       "INSERT INTO knowledge_chunks (id, doc_id, position, text) VALUES ('c1', 'd1', 0, 'Database migrations run at "
+       "start');");
 
   struct Case {
     const char* fts;
@@ -192,7 +193,8 @@ TEST_F(Schema, ConstraintsRejectRowsOutsideTheAllowedValues) {
             "  VALUES ('t1', 's1', 'speaker', 0, 1, 'x', 1)",
             "Database error: CHECK constraint failed: source IN ('microphone', 'systemAudio')"},
            {"INSERT INTO candidate_facts (id, kind, text, created_at_ms) VALUES ('f1', 'hobby', 'x', 1)",
-            "Database error: CHECK constraint failed: kind IN ('skill', 'experience', 'project', 'education', 'other')"},
+            "Database error: CHECK constraint failed: kind IN ('skill', 'experience', 'project', 'education', "
+            "'other')"},
            {"INSERT INTO knowledge_docs (id, title, source, text, created_at_ms) VALUES ('d2', 'T', 'web', 'x', 1)",
             "Database error: CHECK constraint failed: source IN ('note', 'file')"},
            {"INSERT INTO transcript_segments (id, session_id, source, start_ms, end_ms, text, created_at_ms)"
@@ -209,10 +211,11 @@ TEST_F(Schema, ConstraintsRejectRowsOutsideTheAllowedValues) {
   }
 
   // The one profile row that is allowed, and the defaults the readers rely on.
-  exec("INSERT INTO candidate_profile (json, updated_at_ms) VALUES ('{}', 1);"
-       "INSERT INTO transcript_segments (id, session_id, source, start_ms, end_ms, text, created_at_ms)"
-       "  VALUES ('t1', 's1', 'microphone', 0, 1, 'x', 1);"
-       "INSERT INTO jobs (id, title, updated_at_ms) VALUES ('j1', 'Engineer', 1);");
+  exec(
+      "INSERT INTO candidate_profile (json, updated_at_ms) VALUES ('{}', 1);"
+      "INSERT INTO transcript_segments (id, session_id, source, start_ms, end_ms, text, created_at_ms)"
+      "  VALUES ('t1', 's1', 'microphone', 0, 1, 'x', 1);"
+      "INSERT INTO jobs (id, title, updated_at_ms) VALUES ('j1', 'Engineer', 1);");
   EXPECT_EQ(count("SELECT id FROM candidate_profile"), 1);
   EXPECT_EQ(count("SELECT count(*) FROM transcript_segments WHERE status = 'final' AND corrected = 0"), 1);
   EXPECT_EQ(count("SELECT active_ms FROM interview_sessions WHERE id = 's1'"), 0);

@@ -119,7 +119,7 @@ TEST_F(SessionsStore, TranscriptComesInTimeOrderWithTiesInTheOrderSegmentsWereSt
   add_segment(segment("other-session", "s2", 0, 1));
 
   EXPECT_EQ(transcript_ids("s1"), (std::vector<std::string>{"first", "tie-first-created", "tie-second-created",
-                                                             "same-ms-1", "same-ms-2", "late"}));
+                                                            "same-ms-1", "same-ms-2", "late"}));
   EXPECT_TRUE(transcript_ids("unknown").empty());
 }
 

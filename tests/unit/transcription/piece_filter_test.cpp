@@ -86,7 +86,8 @@ TEST(PieceFilter, RepeatsAreJudgedOnTheLast80ContextWords) {
 TEST(PieceFilter, PieceTimesStayInsideTheirSegment) {
   struct TimeCase {
     std::int64_t piece_start, piece_end, start, end;
-  } cases[] = {{0, 2500, 10'000, 12'500}, {-300, 2500, 10'000, 12'500}, {500, 9000, 10'500, 13'000}, {0, -50, 10'000, 10'000}};
+  } cases[] = {
+      {0, 2500, 10'000, 12'500}, {-300, 2500, 10'000, 12'500}, {500, 9000, 10'500, 13'000}, {0, -50, 10'000, 10'000}};
   for (const auto& c : cases) {
     cloud::TranscriptPiece piece{"x", c.piece_start, c.piece_end};
     auto times = piece_times(10'000, 13'000, piece);

@@ -51,7 +51,8 @@ TEST(PipelineSetup, TopicsComeFromTheJobTitleAndTheFirst25TextSkills) {
       {"no skills array", std::nullopt, Json{{"skills", "Go"}}, std::nullopt},
       {"empty skills", std::nullopt, Json{{"skills", Json::array()}}, std::nullopt},
       {"profile not an object", std::nullopt, Json::array({"Go"}), std::nullopt},
-      {"only the first 25 entries", std::nullopt, Json{{"skills", many_skills}}, "Interview. Topics: " + first_25 + "."},
+      {"only the first 25 entries", std::nullopt, Json{{"skills", many_skills}},
+       "Interview. Topics: " + first_25 + "."},
   };
   for (const auto& c : cases) EXPECT_EQ(topics_prefix(c.job, c.profile), c.prefix) << c.name;
 }

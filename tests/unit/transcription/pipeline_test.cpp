@@ -162,7 +162,8 @@ TEST_F(PipelineTest, ASegmentThatFindsTheQueueFullIsDroppedAndAnnounced) {
   auto dropped = events.pipeline("segmentDropped");
   ASSERT_EQ(dropped.size(), 1u);
   EXPECT_EQ(dropped[0].dump(), R"({"kind":"segmentDropped","source":"systemAudio"})");
-  EXPECT_TRUE(logs.contains(log::Level::Warn, log::kPipeline, "Transcription is behind; dropped a systemAudio segment"));
+  EXPECT_TRUE(
+      logs.contains(log::Level::Warn, log::kPipeline, "Transcription is behind; dropped a systemAudio segment"));
 
   transcriber.release();
   pipeline->shutdown(false);
@@ -239,8 +240,10 @@ TEST_F(PipelineTest, ASourceFailureSendsAFreshSnapshotOnlyWhenTheSessionLockIsFr
 
     std::vector<std::string> sent;
     for (const auto& e : events.all())
-      if (e.name == "session-changed" || e.payload.value("kind", "") == "sourceFailed") sent.push_back(e.name + " " + e.payload.dump());
-    std::vector<std::string> expected{R"(pipeline-event {"kind":"sourceFailed","source":"systemAudio","message":"Device unplugged"})"};
+      if (e.name == "session-changed" || e.payload.value("kind", "") == "sourceFailed")
+        sent.push_back(e.name + " " + e.payload.dump());
+    std::vector<std::string> expected{
+        R"(pipeline-event {"kind":"sourceFailed","source":"systemAudio","message":"Device unplugged"})"};
     if (!busy) expected.push_back(R"(session-changed {"systemAudio":"failed"})");
     EXPECT_EQ(sent, expected);
     pipeline.reset();
@@ -256,7 +259,8 @@ TEST_F(PipelineTest, ASegmentThatCannotBeStoredIsStillAnnounced) {
   EXPECT_EQ(events.pipeline("segment")[0]["segment"]["text"], "answer number 1 arrived");
   bool logged = false;
   for (const auto& r : logs.records())
-    logged = logged || (r.level == log::Level::Error && r.message.starts_with("Could not save transcript segment: Database error: "));
+    logged = logged || (r.level == log::Level::Error &&
+                        r.message.starts_with("Could not save transcript segment: Database error: "));
   EXPECT_TRUE(logged);
 }
 

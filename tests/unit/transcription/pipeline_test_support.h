@@ -71,7 +71,8 @@ class EventRecorder {
 class TranscriberDouble {
  public:
   std::function<transcription::cloud::TranscribeResult(int number)> answer = [](int number) {
-    return std::vector<transcription::cloud::TranscriptPiece>{{"answer number " + std::to_string(number) + " arrived", 0, 1000}};
+    return std::vector<transcription::cloud::TranscriptPiece>{
+        {"answer number " + std::to_string(number) + " arrived", 0, 1000}};
   };
 
   transcription::pipeline::TranscribeCall call() {
