@@ -1,0 +1,21 @@
+#pragma once
+// The context texts sent with every answer request: the candidate's best-matching facts and
+// knowledge-base chunks for one question.
+//
+// Threads and locks: called on the copilot's worker threads while pages may add or delete
+// documents; each search takes the database lock for one statement and sees the committed state.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/error.h"
+
+namespace orvane::storage {
+class Database;
+}
+
+namespace orvane::prep {
+
+Result<std::vector<std::string>> gather_answer_context(storage::Database& db, std::string_view question);
+
+}  // namespace orvane::prep
