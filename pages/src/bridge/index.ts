@@ -8,5 +8,6 @@ export * as audioApi from "./audio";
 export * as accountApi from "./account";
 export * as updateApi from "./update";
 export { openExternal, siteUrl } from "./links";
+export * as dialogs from "./dialogs";
 export * as events from "./events";
 export type * from "./types";
