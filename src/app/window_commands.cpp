@@ -305,7 +305,7 @@ Status AppShortcutTarget::toggle_main() {
 
 Status AppShortcutTarget::show_copilot() { return app::show_copilot(pieces_); }
 
-std::expected<settings::Settings, std::string> AppShortcutTarget::save_settings(settings::Settings changed) {
+Result<settings::Settings> AppShortcutTarget::save_settings(settings::Settings changed) {
   auto saved = pieces_.settings.save(std::move(changed));
   if (!saved) return saved;
   apply_copilot_preferences(pieces_);

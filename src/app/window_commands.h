@@ -67,7 +67,7 @@ class AppShortcutTarget final : public shortcuts::ShortcutTarget {
   Status toggle_copilot() override;
   Status toggle_main() override;
   Status show_copilot() override;
-  std::expected<settings::Settings, std::string> save_settings(settings::Settings changed) override;
+  Result<settings::Settings> save_settings(settings::Settings changed) override;
   bool live_session_running() override;
   Status toggle_pause() override;
   Status end_session() override;

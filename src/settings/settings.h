@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/app_identity.h"
+#include "core/error.h"
 #include "core/json.h"
 
 namespace orvane::settings {
@@ -82,6 +83,6 @@ OrderedJson to_json(const Settings& settings);
 
 // Reads a record: missing keys take defaults, unknown keys are ignored, a wrong type or an
 // enumeration value outside its list fails with a short description of the first offender.
-std::expected<Settings, std::string> from_json(const Json& value);
+Result<Settings> from_json(const Json& value);
 
 }  // namespace orvane::settings

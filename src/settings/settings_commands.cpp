@@ -25,7 +25,7 @@ Reply update_settings(const SettingsPieces& pieces, const commands::Call& call) 
   auto decoded = from_json(call.args.at("settings"));
   if (!decoded)
     return std::unexpected(
-        fmt::format("Command update_settings needs 'settings' to be a settings record: {}.", decoded.error()));
+        fmt::format("Command update_settings needs 'settings' to be a settings record: {}.", decoded.error().message()));
   if (auto valid = validate_settings(*decoded); !valid) return std::unexpected(valid.error().message());
 
   Settings previous = pieces.settings.snapshot();
@@ -48,7 +48,7 @@ Reply update_settings(const SettingsPieces& pieces, const commands::Call& call) 
     // The record stays as it was, so the registrations must too: otherwise the old combinations
     // would be released while the settings still name them.
     if (shortcuts_changed) restore_previous_shortcuts();
-    return std::unexpected(saved.error());
+    return std::unexpected(saved.error().message());
   }
 
   if (pieces.windows) {

@@ -113,8 +113,8 @@ OrderedJson to_json(const Settings& s) {
   return out;
 }
 
-std::expected<Settings, std::string> from_json(const Json& value) {
-  if (!value.is_object()) return std::unexpected("the settings must be a JSON object");
+Result<Settings> from_json(const Json& value) {
+  if (!value.is_object()) return fail("the settings must be a JSON object");
   Settings s;
   Reader r;
   bool ok = r.read(value, "schemaVersion", "schemaVersion", s.schemaVersion) &&
@@ -158,7 +158,7 @@ std::expected<Settings, std::string> from_json(const Json& value) {
            r.read(*g, "compact", "copilot.compact", c.compact);
     }
   }
-  if (!r.error.empty()) return std::unexpected(r.error);
+  if (!r.error.empty()) return fail(r.error);
   return s;
 }
 

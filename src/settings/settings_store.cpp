@@ -15,12 +15,12 @@ std::filesystem::path with_extension(std::filesystem::path file, std::string_vie
 }
 
 // Parses and validates file text; the reason is only for the log.
-std::expected<Settings, std::string> parse_file_text(const std::string& text) {
+Result<Settings> parse_file_text(const std::string& text) {
   Json json = Json::parse(text, nullptr, false);
-  if (json.is_discarded()) return std::unexpected("not valid JSON");
+  if (json.is_discarded()) return fail("not valid JSON");
   auto parsed = from_json(json);
   if (!parsed) return parsed;
-  if (auto valid = validate_settings(*parsed); !valid) return std::unexpected(valid.error().message());
+  if (auto valid = validate_settings(*parsed); !valid) return fail(valid.error());
   return parsed;
 }
 
@@ -73,13 +73,14 @@ Settings SettingsStore::snapshot() const {
   return current_;
 }
 
-std::expected<Settings, std::string> SettingsStore::save(Settings settings) {
+Result<Settings> SettingsStore::save(Settings settings) {
   settings.schemaVersion = 1;
   settings.apiBaseUrl = normalize_api_base_url(settings.apiBaseUrl);
-  if (auto valid = validate_settings(settings); !valid) return std::unexpected(valid.error().message());
+  if (auto valid = validate_settings(settings); !valid) return fail(valid.error());
 
   auto written = files::write_atomically(file_, temp_file_for(file_), to_json(settings).dump(2));
-  if (!written) return std::unexpected(written.error().detail());
+  // The reply names the failing step and the system's reason, without the "File error" prefix.
+  if (!written) return fail(written.error().detail());
 
   std::lock_guard lock(mutex_);
   current_ = settings;

@@ -23,7 +23,7 @@ class SettingsStore {
 
   // Normalises, validates and writes the record atomically, then swaps it in. On failure the file
   // and the in-memory record are unchanged and the error is the sentence to show.
-  std::expected<Settings, std::string> save(Settings settings);
+  Result<Settings> save(Settings settings);
 
   static std::filesystem::path temp_file_for(const std::filesystem::path& file);
   static std::filesystem::path backup_file_for(const std::filesystem::path& file);

@@ -45,7 +45,7 @@ void toggle_copilot_switch(ShortcutTarget& target, bool settings::CopilotSetting
   bool on = !(changed.copilot.*flag);
   changed.copilot.*flag = on;
   auto saved = target.save_settings(std::move(changed));
-  target.notice(saved ? fmt::format("{} {}", label, on ? "on" : "off") : saved.error());
+  target.notice(saved ? fmt::format("{} {}", label, on ? "on" : "off") : saved.error().message());
 }
 
 // Shows the copilot window, then asks for the answer in the background; a failure is the notice.

@@ -49,7 +49,7 @@ class ShortcutTarget {
   virtual Status show_copilot() = 0;                            // main thread
   // Saves the record, applies the copilot window preferences and sends "settings-changed" with the
   // saved record. Main thread. The error is the sentence to show.
-  virtual std::expected<settings::Settings, std::string> save_settings(settings::Settings changed) = 0;
+  virtual Result<settings::Settings> save_settings(settings::Settings changed) = 0;
 
   // The live session, served by the session controller.
   virtual bool live_session_running() = 0;  // any thread: a "live" session is active or paused

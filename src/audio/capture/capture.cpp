@@ -63,7 +63,7 @@ struct ReadyInfo {
   std::string name;
   std::uint32_t rate = 0;
 };
-using ReadyReply = std::expected<ReadyInfo, std::string>;
+using ReadyReply = Result<ReadyInfo>;
 
 std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
@@ -75,7 +75,7 @@ ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& reque
                           std::shared_ptr<std::atomic<bool>> failed, std::unique_ptr<platform::InputStream>& stream) {
   const bool input = request.kind == SourceKind::Microphone;
   auto devices = host.devices();
-  if (!devices) return std::unexpected("Could not list audio devices: " + devices.error().message());
+  if (!devices) return fail("Could not list audio devices: " + devices.error().message());
 
   std::shared_ptr<platform::AudioEndpoint> device;
   if (request.device_id) {
@@ -92,16 +92,16 @@ ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& reque
   }
   if (!device) device = input ? host.default_input_device() : host.default_output_device();
   if (!device) {
-    return std::unexpected(input ? std::string(platform::no_microphone_message())
+    return fail(input ? std::string(platform::no_microphone_message())
                                  : std::string("No speaker or headphone output found for system audio."));
   }
 
   std::string name = device->name().value_or("");
   auto format = device->default_format();
   if (!format)
-    return std::unexpected(fmt::format("Could not read the format of {}: {}", name, format.error().message()));
+    return fail(fmt::format("Could not read the format of {}: {}", name, format.error().message()));
   if (!is_supported_format(format->format))
-    return std::unexpected(fmt::format("Unsupported audio format {}", platform::sample_format_name(format->format)));
+    return fail(fmt::format("Unsupported audio format {}", platform::sample_format_name(format->format)));
 
   platform::ErrorCallback on_error = [sender, failed](const std::string& error) mutable {
     log::error(log::kAudioCapture, "Audio stream error: " + error);
@@ -116,10 +116,10 @@ ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& reque
   };
   auto built = host.build_input_stream(*device, *format, std::move(on_data), std::move(on_error));
   if (!built)
-    return std::unexpected(friendly_capture_error("Could not open the audio device: " + built.error().message()));
+    return fail(friendly_capture_error("Could not open the audio device: " + built.error().message()));
   stream = std::move(*built);
   if (auto started = stream->play(); !started)
-    return std::unexpected(fmt::format("Could not start {}: {}", name, started.error().message()));
+    return fail(fmt::format("Could not start {}: {}", name, started.error().message()));
   return ReadyInfo{name, format->sample_rate};
 }
 
@@ -206,7 +206,7 @@ Status start_capture(CaptureSources& sources, const CaptureOptions& options,
           if (answer)
             info = std::move(*answer);
           else
-            failure = std::move(answer.error());
+            failure = answer.error().message();
         } catch (const std::future_error&) {
           failure = "Audio device did not respond";
         }

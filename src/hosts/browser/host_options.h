@@ -1,8 +1,8 @@
 #pragma once
-#include <expected>
 #include <string>
 #include <vector>
 
+#include "core/error.h"
 #include "shortcuts/key_combination.h"
 
 namespace orvane::browser_host {
@@ -13,6 +13,6 @@ struct HostOptions {
   std::string credentials = "secret-service";  // or "file": a 0600 file, for machines without one
 };
 
-std::expected<HostOptions, std::string> parse_options(int argc, char** argv);
+Result<HostOptions> parse_options(int argc, char** argv);
 
 }  // namespace orvane::browser_host

@@ -53,7 +53,7 @@ class ExitRequest {
 int main(int argc, char** argv) {
   auto options = browser_host::parse_options(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "%s\n", options.error().c_str());
+    std::fprintf(stderr, "%s\n", options.error().message().c_str());
     return 2;
   }
 

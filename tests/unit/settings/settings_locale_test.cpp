@@ -25,7 +25,7 @@ TEST_F(SettingsInCommaLocale, FileWithFractionsLoadsSavesAndLoadsBackUnchanged) 
   EXPECT_FALSE(std::filesystem::exists(SettingsStore::backup_file_for(file))) << "a valid file was set aside";
 
   auto saved = store.save(store.snapshot());
-  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved) << saved.error().message();
   auto text = test::read_file(file);
   EXPECT_NE(text.find("\"opacity\": 0.5,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"fontScale\": 1.25,"), std::string::npos) << text;

@@ -14,7 +14,7 @@ TEST(SettingsSave, WritesIndentedJsonWithKeysInOrderAndNormalisedAddress) {
   s.schemaVersion = 7;
   s.apiBaseUrl = "  https://example.com/api//  ";
   auto saved = store.save(s);
-  ASSERT_TRUE(saved) << saved.error();
+  ASSERT_TRUE(saved) << saved.error().message();
   EXPECT_EQ(saved->schemaVersion, 1u);
   EXPECT_EQ(saved->apiBaseUrl, "https://example.com/api");
   EXPECT_EQ(store.snapshot(), *saved);
@@ -42,7 +42,7 @@ TEST(SettingsSave, FailuresChangeNeitherFileNorMemory) {
   invalid.transcription.language = "xx1";
   auto rejected = store.save(invalid);
   ASSERT_FALSE(rejected);
-  EXPECT_EQ(rejected.error(), "Language must be a two-letter code such as en, or empty to detect it.");
+  EXPECT_EQ(rejected.error().message(), "Language must be a two-letter code such as en, or empty to detect it.");
 
   // The temporary file can't be created where a folder of its name stands.
   std::filesystem::create_directories(dir / "settings.json.tmp" / "blocker");
@@ -50,7 +50,7 @@ TEST(SettingsSave, FailuresChangeNeitherFileNorMemory) {
   light.theme = "light";
   auto failed = store.save(light);
   ASSERT_FALSE(failed);
-  EXPECT_FALSE(failed.error().empty());
+  EXPECT_FALSE(failed.error().message().empty());
 
   EXPECT_EQ(store.snapshot().theme, "dark");
   EXPECT_EQ(test::read_file(file), R"({"theme":"dark"})");

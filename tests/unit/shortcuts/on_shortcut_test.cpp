@@ -32,9 +32,9 @@ struct FakeTarget final : shortcuts::ShortcutTarget {
   Status toggle_copilot() override { return window("toggleCopilot"); }
   Status toggle_main() override { return window("toggleMain"); }
   Status show_copilot() override { return window("showCopilot"); }
-  std::expected<settings::Settings, std::string> save_settings(settings::Settings changed) override {
+  Result<settings::Settings> save_settings(settings::Settings changed) override {
     ran.push_back("save");
-    if (fail_save_with) return std::unexpected(*fail_save_with);
+    if (fail_save_with) return fail(*fail_save_with);
     current = changed;
     return changed;
   }
