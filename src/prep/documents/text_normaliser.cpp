@@ -17,7 +17,8 @@ struct Scalar {
   std::string_view bytes;
 };
 
-// Calls f(Scalar) for each scalar of s (shorter than 2 GiB, as ICU counts in int32_t).
+// Calls f(Scalar) for each scalar of s (shorter than 2 GiB, as ICU counts in int32_t) until f
+// returns false.
 template <class F>
 void for_each_scalar(std::string_view s, F&& f) {
   s = s.substr(0, std::numeric_limits<int32_t>::max());
@@ -27,14 +28,18 @@ void for_each_scalar(std::string_view s, F&& f) {
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(data, i, length, c);
-    f(Scalar{c, s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))});
+    if (!f(Scalar{c, s.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start))})) return;
   }
 }
 
-bool is_white_space(UChar32 c) { return c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }
+// ASCII is answered without ICU: it is most of nearly every document.
+bool is_white_space(UChar32 c) {
+  if (c < 0x80) return c == ' ' || (c >= '\t' && c <= '\r');
+  return u_hasBinaryProperty(c, UCHAR_WHITE_SPACE);
+}
 
 bool is_letter_or_digit(UChar32 c) {
-  if (c < 0) return false;
+  if (c < 0x80) return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   if (u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
   const auto type = u_charType(c);
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
@@ -47,12 +52,13 @@ bool append_words(std::string& out, std::string_view line) {
   for_each_scalar(line, [&](const Scalar& s) {
     if (is_white_space(s.c)) {
       space_pending = any;
-      return;
+      return true;
     }
     if (space_pending) out += ' ';
     space_pending = false;
     out += s.bytes;
     any = true;
+    return true;
   });
   return any;
 }
@@ -60,7 +66,8 @@ bool append_words(std::string& out, std::string_view line) {
 bool has_enough_readable_characters(std::string_view text) {
   std::size_t count = 0;
   for_each_scalar(text, [&](const Scalar& s) {
-    if (count < kFewestReadableCharacters && is_letter_or_digit(s.c)) ++count;
+    if (is_letter_or_digit(s.c)) ++count;
+    return count < kFewestReadableCharacters;
   });
   return count >= kFewestReadableCharacters;
 }
