@@ -77,6 +77,9 @@ TEST(DocxXmlText, RefusesBrokenAndHostileParts) {
       {"external entity", external, "declares entities"},
       {"deep nesting", docx_main_part(deep), "nested more than 1000 deep"},
       {"empty part", "", "no element found"},
+      // Not well-formed XML, so an error rather than a reference that appends nothing.
+      {"undeclared entity", docx_main_part("<w:p><w:t>&nbsp;</w:t></w:p>"), "undefined entity"},
+      {"character number that is no character", docx_main_part("<w:p><w:t>&#0;</w:t></w:p>"), "invalid character"},
   };
   for (const auto& c : cases) {
     auto text = docx_xml_text(c.xml);
