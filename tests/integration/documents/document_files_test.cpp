@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <future>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "prep/documents/document_commands.h"
 #include "prep/documents/document_reader.h"
@@ -110,6 +112,27 @@ TEST_F(DocumentFiles, RefusesPdfsItCannotRead) {
     EXPECT_TRUE(message.starts_with("Could not read this PDF (") &&
                 message.ends_with("). Try saving it as DOCX or text."))
         << name << ": " << message;
+  }
+}
+
+TEST_F(DocumentFiles, ReadsOnSeveralThreadsAtOnce) {
+  // Each reader gets its own text or its own PDF's error, whatever the others are reading.
+  const auto pdf = dir / "good.pdf";
+  test::write_pdf(pdf, {{kParagraph}});
+  const auto fake = text_file("fake.pdf", kParagraph);
+  const auto docx_file = docx("good.docx", "<w:p><w:r><w:t>" + kParagraph + "</w:t></w:r></w:p>");
+  const std::string pdf_error = "Could not read this PDF (Couldn't read xref table). Try saving it as DOCX or text.";
+  std::vector<std::set<std::string>> outcomes(6);
+  std::vector<std::thread> readers;
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    readers.emplace_back([&, i] {
+      const auto& path = i % 3 == 0 ? pdf : i % 3 == 1 ? fake : docx_file;
+      for (int round = 0; round < 5; ++round) outcomes[i].insert(message_of(read_document_text(path)));
+    });
+  }
+  for (auto& reader : readers) reader.join();
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    EXPECT_EQ(outcomes[i], std::set<std::string>{i % 3 == 1 ? pdf_error : "(read)"}) << i;
   }
 }
 
