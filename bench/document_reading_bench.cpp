@@ -50,8 +50,8 @@ class SampleDocuments {
     std::string body;
     for (int p = 0; p < kDocxPages; ++p) {
       for (int l = 0; l < kLinesPerPage; ++l) {
-        body += "<w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>" +
-                sample_line(p, l) + "</w:t></w:r><w:r><w:tab/><w:t xml:space=\"preserve\"> &amp; more</w:t></w:r></w:p>";
+        body += "<w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr><w:t>" + sample_line(p, l) +
+                "</w:t></w:r><w:r><w:tab/><w:t xml:space=\"preserve\"> &amp; more</w:t></w:r></w:p>";
       }
       body += "<w:p><w:r><w:br w:type=\"page\"/></w:r></w:p>";
     }

@@ -22,7 +22,8 @@ void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& e
       zip_discard(archive);
       throw std::runtime_error("zip_file_add failed");
     }
-    if (entry.encrypted && zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, "secret") != 0) {
+    if (entry.encrypted &&
+        zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, "secret") != 0) {
       zip_discard(archive);
       throw std::runtime_error("zip_file_set_encryption failed");
     }
@@ -40,8 +41,8 @@ std::string docx_main_part(const std::string& body) {
 }
 
 void write_docx(const std::filesystem::path& path, const std::string& body) {
-  write_zip(path, {{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
-                   {"word/document.xml", docx_main_part(body)}});
+  write_zip(path,
+            {{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"}, {"word/document.xml", docx_main_part(body)}});
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include <expat.h>
 
 #include <climits>
-#include <cstring>
 
 namespace orvane::prep {
 namespace {
@@ -17,7 +16,9 @@ std::string_view local_name(const XML_Char* name) {
 
 }  // namespace
 
-Error docx_error(std::string_view detail) { return Error::plain("Could not read this DOCX (" + std::string(detail) + ")."); }
+Error docx_error(std::string_view detail) {
+  return Error::plain("Could not read this DOCX (" + std::string(detail) + ").");
+}
 
 struct DocxXmlText::Parser {
   XML_Parser xml = nullptr;

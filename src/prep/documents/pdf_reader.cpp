@@ -45,7 +45,9 @@ class MessageScope {
   ~MessageScope() { t_extractor_error = nullptr; }
   MessageScope(const MessageScope&) = delete;
   MessageScope& operator=(const MessageScope&) = delete;
-  std::string message_or(std::string_view fallback) const { return message_.empty() ? std::string(fallback) : message_; }
+  std::string message_or(std::string_view fallback) const {
+    return message_.empty() ? std::string(fallback) : message_;
+  }
 
  private:
   std::string message_;

@@ -11,7 +11,7 @@
 
 namespace orvane::prep {
 
-inline constexpr std::size_t kDocumentTextLimit = 30'000;  // Unicode scalar values
+inline constexpr std::size_t kDocumentTextLimit = 30'000;     // Unicode scalar values
 inline constexpr std::size_t kFewestReadableCharacters = 50;  // letters and digits
 
 // Lines split at "\n" (a "\r" before it dropped), each line's white space runs (Unicode White_Space)

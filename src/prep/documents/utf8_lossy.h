@@ -7,9 +7,9 @@
 
 namespace orvane::prep {
 
-// `bytes` (shorter than 2 GiB) with every ill-formed sequence replaced by U+FFFD: one replacement per maximal ill-formed
-// subpart, as the Unicode standard recommends, so a truncated character becomes one U+FFFD and a
-// stray byte another.
+// `bytes` (shorter than 2 GiB) with every ill-formed sequence replaced by U+FFFD, one replacement
+// per maximal ill-formed subpart as the Unicode standard recommends: a truncated character becomes
+// one U+FFFD, a stray byte another.
 std::string utf8_lossy(std::string_view bytes);
 
 }  // namespace orvane::prep

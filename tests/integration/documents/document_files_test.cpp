@@ -20,8 +20,7 @@ using test::TempDir;
 
 const std::string kParagraph = "The quick brown fox jumps over the lazy dog near 42 river banks";
 const std::string kChooseAnother = "Choose a PDF, DOCX or TXT file.";
-const std::string kNoText =
-    "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
+const std::string kNoText = "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
 
 std::string message_of(const Result<std::string>& result) { return result ? "(read)" : result.error().message(); }
 
@@ -61,7 +60,8 @@ TEST_F(DocumentFiles, ChoosesTheReaderByExtensionWithoutCase) {
       {"ends-with-dot.", kChooseAnother},
       {"notes.txt.bak", kChooseAnother},
   };
-  for (const auto& c : cases) EXPECT_EQ(message_of(read_document_text(text_file(c.name, kParagraph))), c.outcome) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(message_of(read_document_text(text_file(c.name, kParagraph))), c.outcome) << c.name;
 }
 
 TEST_F(DocumentFiles, ReportsFileErrorsAndTheSizeLimit) {
@@ -140,7 +140,7 @@ TEST_F(DocumentFiles, RefusesWordPackagesItCannotRead) {
   const auto bomb = dir / "bomb.docx";
   // 80 MiB of text compressed to well under a megabyte.
   test::write_zip(bomb, {{"word/document.xml", test::docx_main_part("<w:p><w:r><w:t>" + std::string(80 << 20, 'a') +
-                                                                     "</w:t></w:r></w:p>")}});
+                                                                    "</w:t></w:r></w:p>")}});
   ASSERT_LT(std::filesystem::file_size(bomb), 1u << 20);
 
   const auto locked = dir / "locked.docx";

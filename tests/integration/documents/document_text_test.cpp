@@ -9,8 +9,7 @@
 namespace orvane::prep {
 namespace {
 
-const std::string kNoText =
-    "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
+const std::string kNoText = "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
 
 TEST(CollapseWhiteSpace, GivesSingleSpacesOneBlankLineAndNoSurroundingSpace) {
   struct Case {
@@ -22,10 +21,13 @@ TEST(CollapseWhiteSpace, GivesSingleSpacesOneBlankLineAndNoSurroundingSpace) {
       {"para one\n\n\n\npara two", "para one\n\npara two"},
       {"para one\n  \t \n\t\npara two", "para one\n\npara two"},  // lines of white space are empty
       {"\n\n  lead and trail  \n\n", "lead and trail"},
-      {"a\rb", "a b"},                                          // a lone CR is white space
+      {"a\rb", "a b"},  // a lone CR is white space
       {"last\r", "last"},
-      {"no\xC2\xA0" "break\xE3\x80\x80wide\xE2\x80\x83" "em", "no break wide em"},  // Unicode spaces
-      {"x\xE2\x80\xA8y", "x y"},  // a line separator is white space inside a line, not a line end
+      {"no\xC2\xA0"
+       "break\xE3\x80\x80wide\xE2\x80\x83"
+       "em",
+       "no break wide em"},              // Unicode spaces
+      {"x\xE2\x80\xA8y", "x y"},         // a line separator is white space inside a line, not a line end
       {"bad\xFF byte", "bad\xFF byte"},  // bytes that aren't UTF-8 are kept
       {" \t\r\n \n", ""},
   };
@@ -67,12 +69,16 @@ TEST(Utf8Lossy, ReplacesEachIllFormedSequenceOnce) {
   const std::string r = "\xEF\xBF\xBD";
   const Case cases[] = {
       {"plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"},
-      {"a\xFF" "b", "a" + r + "b"},
-      {"cut \xE2\x82", "cut " + r},            // a truncated character is one replacement
-      {"\xE2\x82" "x", r + "x"},
-      {"\xC0\xAF", r + r},                     // overlong: neither byte starts a character
-      {"\xED\xA0\x80", r + r + r},             // a surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},     // above U+10FFFF
+      {"a\xFF"
+       "b",
+       "a" + r + "b"},
+      {"cut \xE2\x82", "cut " + r},  // a truncated character is one replacement
+      {"\xE2\x82"
+       "x",
+       r + "x"},
+      {"\xC0\xAF", r + r},                  // overlong: neither byte starts a character
+      {"\xED\xA0\x80", r + r + r},          // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
   };
   for (const auto& c : cases) EXPECT_EQ(utf8_lossy(c.in), c.out) << c.in;
 }
