@@ -183,8 +183,7 @@ TEST_F(DocumentFiles, CountsThePartAsItStreamsWhenTheArchiveUnderstatesIt) {
   patch(central + 24);  // central directory: uncompressed size
   test::write_file(liar, bytes);
 
-  const auto message = message_of(read_document_text(liar));
-  EXPECT_TRUE(message.starts_with("Could not read this DOCX (")) << message;
+  EXPECT_EQ(message_of(read_document_text(liar)), "Could not read this DOCX (its main part is larger than 64 MiB).");
 }
 
 commands::Reply call_read_document(const std::filesystem::path& path) {
