@@ -108,9 +108,11 @@ Status delete_knowledge(storage::Database& db, std::string_view id) {
 Result<std::vector<std::string>> chunks_matching(storage::Database& db, const std::string& match_query,
                                                  std::size_t limit) {
   return db.with_db([&](storage::Connection& c) -> Result<std::vector<std::string>> {
+    // Ranked on the index alone; only the chunks kept are read from the table.
     auto stmt = c.prepare(
-        "SELECT k.text FROM knowledge_chunks_fts JOIN knowledge_chunks k ON k.rowid = knowledge_chunks_fts.rowid"
-        " WHERE knowledge_chunks_fts MATCH ?1 ORDER BY bm25(knowledge_chunks_fts) LIMIT ?2");
+        "SELECT k.text FROM (SELECT rowid, bm25(knowledge_chunks_fts) AS score FROM knowledge_chunks_fts"
+        " WHERE knowledge_chunks_fts MATCH ?1 ORDER BY score LIMIT ?2) m"
+        " JOIN knowledge_chunks k ON k.rowid = m.rowid ORDER BY m.score");
     if (!stmt) return std::unexpected(stmt.error());
     stmt->bind(1, match_query).bind(2, limit);
     std::vector<std::string> texts;

@@ -64,9 +64,11 @@ Status delete_fact(storage::Database& db, std::string_view id) {
 
 Result<std::vector<Fact>> facts_matching(storage::Database& db, const std::string& match_query) {
   return db.with_db([&](storage::Connection& c) -> Result<std::vector<Fact>> {
+    // Ranked on the index alone; only the facts kept are read from the table.
     auto stmt = c.prepare(
-        "SELECT f.id, f.kind, f.text FROM candidate_facts_fts JOIN candidate_facts f ON f.rowid = candidate_facts_fts.rowid"
-        " WHERE candidate_facts_fts MATCH ?1 ORDER BY bm25(candidate_facts_fts) LIMIT ?2");
+        "SELECT f.id, f.kind, f.text FROM (SELECT rowid, bm25(candidate_facts_fts) AS score FROM candidate_facts_fts"
+        " WHERE candidate_facts_fts MATCH ?1 ORDER BY score LIMIT ?2) m"
+        " JOIN candidate_facts f ON f.rowid = m.rowid ORDER BY m.score");
     if (!stmt) return std::unexpected(stmt.error());
     stmt->bind(1, match_query).bind(2, kFactSearchLimit);
     std::vector<Fact> facts;
