@@ -6,7 +6,9 @@
 //   - "Skills: skill, skill"
 //   - "Education: qualification | institution | period"
 // Fields left off the end of a line are left out of its object; a present field may be blank.
-// Without a "Skills:" line the skills are the well-known ones the text mentions.
+// Without a "Skills:" line the skills are the well-known ones the text mentions. A resume without
+// any labelled line (a real one, in a demo) gets a sample experience, project and education, so
+// every member the pages show is filled.
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -109,6 +111,17 @@ Json profile_for(const std::string& resume) {
     }
   }
   if (!skills_given) skills = known_skills(resume);
+  if (!skills_given && experiences.empty() && projects.empty() && education.empty()) {
+    experiences.push_back({{"title", "Software Engineer"},
+                           {"company", "Example Corp"},
+                           {"period", "2020 - 2024"},
+                           {"highlights", Json::array({"Shipped the main product", "Led a team of 4"})}});
+    projects.push_back({{"name", "Interview Tool"},
+                        {"description", "A desktop tool for interview practice"},
+                        {"technologies", skills}});
+    education.push_back(
+        {{"qualification", "BSc Computer Science"}, {"institution", "Example University"}, {"period", "2016 - 2020"}});
+  }
   return Json{{"headline", headline.empty() ? "Software engineer" : headline},
               {"experiences", experiences},
               {"projects", projects},
