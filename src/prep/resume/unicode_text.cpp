@@ -4,18 +4,21 @@
 #include <unicode/ucasemap.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace orvane::prep::unicode {
 
 Char char_at(std::string_view s, std::size_t offset) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data());
-  const auto size = static_cast<std::int32_t>(s.size());
-  auto i = static_cast<std::int32_t>(offset);
+  // A sequence is at most 4 bytes, so texts of any size decode within ICU's 32-bit lengths.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(s.data()) + offset;
+  const auto size = static_cast<std::int32_t>(std::min<std::size_t>(s.size() - offset, 4));
+  std::int32_t i = 0;
   UChar32 c;
   U8_NEXT(bytes, i, size, c);
-  if (c < 0) return {offset, 1, static_cast<char32_t>(bytes[offset]), false};
-  return {offset, static_cast<std::size_t>(i) - offset, static_cast<char32_t>(c), true};
+  if (c < 0) return {offset, 1, static_cast<char32_t>(bytes[0]), false};
+  return {offset, static_cast<std::size_t>(i), static_cast<char32_t>(c), true};
 }
 
 bool is_alphanumeric(const Char& c) {
