@@ -18,7 +18,7 @@ struct Piece {
   std::size_t chars = 0;
 
   bool empty() const { return text.empty(); }
-  void add(std::string_view separator, const Word& word) {
+  void add(char separator, const Word& word) {
     if (!text.empty()) {
       text += separator;
       chars += 1;
@@ -62,13 +62,13 @@ void cut_paragraph(const std::vector<Word>& words, std::vector<Piece>& pieces) {
 
   Piece current;
   if (total <= kChunkLimit) {
-    for (const auto& word : words) current.add(" ", word);
+    for (const auto& word : words) current.add(' ', word);
     pieces.push_back(std::move(current));
     return;
   }
   for (const auto& word : words) {
     if (!current.empty() && current.chars + word.chars >= kChunkLimit) pieces.push_back(std::exchange(current, {}));
-    current.add(" ", word);
+    current.add(' ', word);
     if (current.chars >= kSentenceCutFrom && ends_sentence(current)) pieces.push_back(std::exchange(current, {}));
   }
   if (!current.empty()) pieces.push_back(std::move(current));
@@ -99,7 +99,7 @@ std::vector<std::string> chunk_text(std::string_view text) {
   std::vector<Piece> chunks;
   for (auto& piece : pieces) {
     if (!chunks.empty() && chunks.back().chars + piece.chars < kChunkLimit) {
-      chunks.back().add("\n", {piece.text, piece.chars});
+      chunks.back().add('\n', {piece.text, piece.chars});
     } else {
       chunks.push_back(std::move(piece));
     }
