@@ -40,14 +40,14 @@ class Vocabulary {
  public:
   explicit Vocabulary(unsigned seed) : rng_(seed) {
     const char* function_words[] = {
-        "the",  "of",    "and",  "to",    "a",     "in",    "is",    "it",   "that", "for",   "was",   "on",
-        "are",  "with",  "as",   "at",    "be",    "this",  "have",  "from", "or",   "by",    "not",   "but",
-        "what", "all",   "were", "we",    "when",  "your",  "can",   "said", "there", "use",  "an",    "each",
-        "which", "she",  "do",   "how",   "their", "if",    "will",  "up",   "other", "about", "out",   "many",
-        "then", "them",  "these", "so",   "some",  "her",   "would", "make", "like", "him",   "into",  "time"};
+        "the",   "of",   "and",   "to",  "a",     "in",   "is",    "it",   "that",  "for",   "was",  "on",
+        "are",   "with", "as",    "at",  "be",    "this", "have",  "from", "or",    "by",    "not",  "but",
+        "what",  "all",  "were",  "we",  "when",  "your", "can",   "said", "there", "use",   "an",   "each",
+        "which", "she",  "do",    "how", "their", "if",   "will",  "up",   "other", "about", "out",  "many",
+        "then",  "them", "these", "so",  "some",  "her",  "would", "make", "like",  "him",   "into", "time"};
     for (const char* w : function_words) words_.emplace_back(w);
-    const char* interview[] = {"team",    "project", "database", "migration", "service", "design",   "customer",
-                               "latency", "cluster", "release",  "testing",   "python",  "kubernetes", "api",
+    const char* interview[] = {"team",    "project",  "database", "migration", "service",  "design",     "customer",
+                               "latency", "cluster",  "release",  "testing",   "python",   "kubernetes", "api",
                                "budget",  "deadline", "conflict", "mentoring", "incident", "roadmap"};
     for (const char* w : interview) words_.emplace_back(w);
     content_from_ = std::size(function_words);
@@ -110,7 +110,8 @@ class KnowledgeDatabase {
     }
     auto filled = db_->with_db([&](storage::Connection& c) {
       return c.transaction([&](storage::Connection& tx) -> Status {
-        auto insert = tx.prepare("INSERT INTO candidate_facts (id, kind, text, created_at_ms) VALUES (?1, 'other', ?2, 0)");
+        auto insert =
+            tx.prepare("INSERT INTO candidate_facts (id, kind, text, created_at_ms) VALUES (?1, 'other', ?2, 0)");
         if (!insert) return std::unexpected(insert.error());
         for (int i = 0; i < kFacts; ++i) {
           insert->reset();
@@ -214,7 +215,9 @@ void gather_answer_context_reference(benchmark::State& state) {
     });
   });
 }
-BENCHMARK(gather_answer_context_reference)->Name("knowledge/gather_answer_context_reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(gather_answer_context_reference)
+    ->Name("knowledge/gather_answer_context_reference")
+    ->Unit(benchmark::kMillisecond);
 
 void chunk_text(benchmark::State& state) {
   Vocabulary words(11);

@@ -60,7 +60,8 @@ std::string lower(std::string s) {
 }
 
 Json known_skills(const std::string& resume) {
-  static const char* kSkills[] = {"C++", "Python", "SQL", "React", "TypeScript", "Kubernetes", "AWS", "Go", "Java", "Rust"};
+  static const char* kSkills[] = {"C++",        "Python", "SQL", "React", "TypeScript",
+                                  "Kubernetes", "AWS",    "Go",  "Java",  "Rust"};
   Json skills = Json::array();
   std::string lowered = " " + lower(resume) + " ";
   for (const char* skill : kSkills) {

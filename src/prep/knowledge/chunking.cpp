@@ -108,7 +108,8 @@ std::vector<std::string> chunk_text(std::string_view text) {
   std::vector<std::string> out;
   out.reserve(chunks.size());
   for (auto& chunk : chunks)
-    if (alphanumerics(chunk.text, kMinChunkAlphanumerics) >= kMinChunkAlphanumerics) out.push_back(std::move(chunk.text));
+    if (alphanumerics(chunk.text, kMinChunkAlphanumerics) >= kMinChunkAlphanumerics)
+      out.push_back(std::move(chunk.text));
   return out;
 }
 

@@ -33,10 +33,10 @@ void register_knowledge_commands(commands::Dispatcher& dispatcher, storage::Data
                     return summary_reply(add_knowledge(db, call.string("title"), "note", call.string("text")));
                   }});
 
-  dispatcher.add({"import_knowledge", {{"path", ArgType::String}}, RunsOn::Pool,
-                  [&db, read = std::move(read)](const Call& call) {
-                    return summary_reply(import_knowledge(db, call.string("path"), read));
-                  }});
+  dispatcher.add(
+      {"import_knowledge", {{"path", ArgType::String}}, RunsOn::Pool, [&db, read = std::move(read)](const Call& call) {
+         return summary_reply(import_knowledge(db, call.string("path"), read));
+       }});
 
   dispatcher.add({"delete_knowledge", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) -> Reply {
                     if (auto deleted = delete_knowledge(db, call.string("id")); !deleted)

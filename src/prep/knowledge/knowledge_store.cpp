@@ -15,8 +15,8 @@ namespace {
 
 Status insert_document(storage::Connection& tx, const std::string& id, std::string_view title, std::string_view source,
                        const std::string& text, const std::vector<std::string>& chunks) {
-  auto doc = tx.prepare(
-      "INSERT INTO knowledge_docs (id, title, source, text, created_at_ms) VALUES (?1, ?2, ?3, ?4, ?5)");
+  auto doc =
+      tx.prepare("INSERT INTO knowledge_docs (id, title, source, text, created_at_ms) VALUES (?1, ?2, ?3, ?4, ?5)");
   if (!doc) return std::unexpected(doc.error());
   if (auto ran = doc->bind(1, id).bind(2, title).bind(3, source).bind(4, text).bind(5, now_ms()).run(); !ran)
     return ran;
@@ -33,8 +33,12 @@ Status insert_document(storage::Connection& tx, const std::string& id, std::stri
 }  // namespace
 
 Json knowledge_json(const KnowledgeSummary& summary) {
-  return Json{{"id", summary.id},       {"title", summary.title},    {"source", summary.source},
-              {"chars", summary.chars}, {"chunks", summary.chunks},  {"preview", summary.preview},
+  return Json{{"id", summary.id},
+              {"title", summary.title},
+              {"source", summary.source},
+              {"chars", summary.chars},
+              {"chunks", summary.chunks},
+              {"preview", summary.preview},
               {"createdAtMs", summary.created_at_ms}};
 }
 
@@ -46,16 +50,15 @@ Result<KnowledgeSummary> add_knowledge(storage::Database& db, std::string_view t
   const std::string text = text::trim(text_in);
   if (text.empty()) return fail("There's no text to add.");
   if (text::scalar_count(text) > kMaxKnowledgeChars)
-    return fail(fmt::format(
-        "That's too long for the knowledge base (limit {} characters). Split it into smaller documents.",
-        kMaxKnowledgeChars));
+    return fail(
+        fmt::format("That's too long for the knowledge base (limit {} characters). Split it into smaller documents.",
+                    kMaxKnowledgeChars));
   const auto chunks = chunk_text(text);
   if (chunks.empty()) return fail("There's no readable text to add.");
 
   const std::string id = new_id();
   auto stored = db.with_db([&](storage::Connection& c) {
-    return c.transaction(
-        [&](storage::Connection& tx) { return insert_document(tx, id, title, source, text, chunks); });
+    return c.transaction([&](storage::Connection& tx) { return insert_document(tx, id, title, source, text, chunks); });
   });
   if (!stored) return std::unexpected(stored.error());
 
@@ -74,8 +77,7 @@ Result<KnowledgeSummary> import_knowledge(storage::Database& db, const std::file
   if (title.empty()) title = "Document";
   auto added = add_knowledge(db, title, "file", *text);
   if (added)
-    log::info(log::kCopilot,
-              fmt::format("Added {} to the knowledge base ({} chunks)", added->title, added->chunks));
+    log::info(log::kCopilot, fmt::format("Added {} to the knowledge base ({} chunks)", added->title, added->chunks));
   return added;
 }
 
@@ -91,8 +93,8 @@ Result<std::vector<KnowledgeSummary>> list_knowledge(storage::Database& db) {
       auto row = stmt->step();
       if (!row) return std::unexpected(row.error());
       if (!*row) return out;
-      out.push_back({stmt->text(0), stmt->text(1), stmt->text(2), stmt->int64(3), stmt->int64(6), stmt->text(4),
-                     stmt->int64(5)});
+      out.push_back(
+          {stmt->text(0), stmt->text(1), stmt->text(2), stmt->int64(3), stmt->int64(6), stmt->text(4), stmt->int64(5)});
     }
   });
 }

@@ -10,10 +10,10 @@ namespace {
 
 // Words that say nothing about the candidate's experience, however often questions use them.
 constexpr std::array<std::string_view, 41> kStopWords{
-    "the",   "and",    "for",     "you",   "your",   "with",    "that",  "this", "what", "how",   "why",
-    "when",  "where",  "who",     "tell",  "about",  "describe", "explain", "have", "has",  "had",   "are",
-    "was",   "were",   "can",     "could", "would",  "should",  "did",   "does", "time", "give",  "example",
-    "from",  "into",   "they",    "them",  "their",  "there",   "which", "will"};
+    "the",  "and",   "for",  "you",   "your",  "with",     "that",    "this", "what", "how",  "why",
+    "when", "where", "who",  "tell",  "about", "describe", "explain", "have", "has",  "had",  "are",
+    "was",  "were",  "can",  "could", "would", "should",   "did",     "does", "time", "give", "example",
+    "from", "into",  "they", "them",  "their", "there",    "which",   "will"};
 
 bool is_stop_word(std::string_view term) {
   return std::find(kStopWords.begin(), kStopWords.end(), term) != kStopWords.end();

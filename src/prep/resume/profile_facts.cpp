@@ -18,7 +18,9 @@ std::string text_of(const Json& object, std::string_view name) {
   return text::trim(it->get_ref<const std::string&>());
 }
 
-std::string text_of(const Json& value) { return value.is_string() ? text::trim(value.get_ref<const std::string&>()) : ""; }
+std::string text_of(const Json& value) {
+  return value.is_string() ? text::trim(value.get_ref<const std::string&>()) : "";
+}
 
 // The elements of an array member; none for anything else.
 const Json& array_of(const Json& object, std::string_view name) {
@@ -38,14 +40,16 @@ std::vector<std::string> non_empty_texts(const Json& items) {
 void add_experiences(const Json& profile, std::vector<DerivedFact>& facts) {
   for (const auto& experience : array_of(profile, "experiences")) {
     std::string label = text_of(experience, "title");
-    if (auto company = text_of(experience, "company"); !company.empty()) label = fmt::format("{} at {}", label, company);
+    if (auto company = text_of(experience, "company"); !company.empty())
+      label = fmt::format("{} at {}", label, company);
     if (auto period = text_of(experience, "period"); !period.empty()) label = fmt::format("{} ({})", label, period);
     const Json& highlights = array_of(experience, "highlights");
     if (highlights.empty()) {
       facts.push_back({"experience", label});
       continue;
     }
-    for (const auto& highlight : highlights) facts.push_back({"experience", fmt::format("{}: {}", label, text_of(highlight))});
+    for (const auto& highlight : highlights)
+      facts.push_back({"experience", fmt::format("{}: {}", label, text_of(highlight))});
   }
 }
 
@@ -70,9 +74,9 @@ void add_skills(const Json& profile, std::vector<DerivedFact>& facts) {
 void add_education(const Json& profile, std::vector<DerivedFact>& facts) {
   for (const auto& education : array_of(profile, "education")) {
     auto period = text_of(education, "period");
-    facts.push_back({"education", fmt::format("{}, {}{}", text_of(education, "qualification"),
-                                              text_of(education, "institution"),
-                                              period.empty() ? "" : fmt::format(" ({})", period))});
+    facts.push_back(
+        {"education", fmt::format("{}, {}{}", text_of(education, "qualification"), text_of(education, "institution"),
+                                  period.empty() ? "" : fmt::format(" ({})", period))});
   }
 }
 

@@ -29,10 +29,10 @@ Reply resume_reply(Result<Resume> resume) {
 void register_resume_commands(commands::Dispatcher& dispatcher, storage::Database& db,
                               settings::SettingsStore& settings, std::shared_ptr<Account> account,
                               DocumentReader read) {
-  dispatcher.add({"import_resume", {{"path", ArgType::String}}, RunsOn::Pool,
-                  [&db, read = std::move(read)](const Call& call) {
-                    return resume_reply(import_resume(db, call.string("path"), read));
-                  }});
+  dispatcher.add(
+      {"import_resume", {{"path", ArgType::String}}, RunsOn::Pool, [&db, read = std::move(read)](const Call& call) {
+         return resume_reply(import_resume(db, call.string("path"), read));
+       }});
 
   dispatcher.add({"save_resume_text",
                   {{"fileName", ArgType::String}, {"text", ArgType::String}},

@@ -21,7 +21,6 @@ class Account;
 // Keeps the references to `db` and `settings`. Without an account (no credential store)
 // extract_profile answers as when signed out. `read` reads imported files.
 void register_resume_commands(commands::Dispatcher& dispatcher, storage::Database& db,
-                              settings::SettingsStore& settings, std::shared_ptr<Account> account,
-                              DocumentReader read);
+                              settings::SettingsStore& settings, std::shared_ptr<Account> account, DocumentReader read);
 
 }  // namespace orvane::prep

@@ -50,7 +50,8 @@ Result<Resume> import_resume(storage::Database& db, const std::filesystem::path&
 Result<std::optional<Resume>> latest_resume(storage::Database& db) {
   return db.with_db([](storage::Connection& c) -> Result<std::optional<Resume>> {
     // Two imports in the same millisecond: the later insert is the newer one.
-    auto stmt = c.prepare("SELECT id, file_name, text, imported_at_ms FROM resumes ORDER BY imported_at_ms DESC, rowid DESC LIMIT 1");
+    auto stmt = c.prepare(
+        "SELECT id, file_name, text, imported_at_ms FROM resumes ORDER BY imported_at_ms DESC, rowid DESC LIMIT 1");
     if (!stmt) return std::unexpected(stmt.error());
     auto row = stmt->step();
     if (!row) return std::unexpected(row.error());

@@ -2,7 +2,6 @@
 // profile comes from labelled lines of the resume text, so each case knows the facts it gets.
 #include <gtest/gtest.h>
 
-
 #include "../../unit/storage/db_helpers.h"
 #include "core/logging.h"
 #include "platform/credentials.h"
@@ -172,7 +171,8 @@ TEST_F(ResumeCommands, ReextractionKeepsOtherFactsAndStoresTheProfile) {
   EXPECT_EQ(test::query_text(*state.database, "SELECT resume_id FROM candidate_profile"),
             ok("get_resume")["id"].get<std::string>());
   auto sent = standin.requests_to("/api/practice/profile");
-  EXPECT_EQ(Json::parse(sent.back()["body"].get<std::string>()), (Json{{"resumeText", "Ada Lovelace\nSkills: Rust, SQL"}}));
+  EXPECT_EQ(Json::parse(sent.back()["body"].get<std::string>()),
+            (Json{{"resumeText", "Ada Lovelace\nSkills: Rust, SQL"}}));
 }
 
 TEST_F(ResumeCommands, FailedExtractionsChangeNothing) {

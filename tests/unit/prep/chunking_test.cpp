@@ -64,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChunkCase{"OverlongWordStandsAlone", "Intro text\n\n" + std::string(900, 'x') + "\n\nOutro", {10, 900, 5}},
         // Gathering needs the two lengths to stay below 700 together.
         ChunkCase{"PiecesBelowTheLimitTogetherMerge", std::string(349, 'a') + "\n\n" + std::string(350, 'b'), {700}},
-        ChunkCase{"PiecesReachingTheLimitTogetherDoNotMerge", std::string(350, 'a') + "\n\n" + std::string(350, 'b'),
+        ChunkCase{"PiecesReachingTheLimitTogetherDoNotMerge",
+                  std::string(350, 'a') + "\n\n" + std::string(350, 'b'),
                   {350, 350}},
         // Lengths are characters, not bytes: 140 four-letter words of "é" are 699 characters (1 259
         // bytes) and stay one piece.

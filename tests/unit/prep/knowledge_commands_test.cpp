@@ -13,10 +13,12 @@ class KnowledgeCommands : public test::CommandFixture {
  protected:
   KnowledgeCommands() {
     state.database = test::open_ok(dir / "orvane.db");
-    prep::register_knowledge_commands(dispatcher, *state.database, [](const std::filesystem::path& path) -> Result<std::string> {
-      if (path.extension() == ".doc") return fail("Old .doc files aren't supported. Save it as .docx or PDF in Word first.");
-      return "Design notes for the ingestion service.";
-    });
+    prep::register_knowledge_commands(
+        dispatcher, *state.database, [](const std::filesystem::path& path) -> Result<std::string> {
+          if (path.extension() == ".doc")
+            return fail("Old .doc files aren't supported. Save it as .docx or PDF in Word first.");
+          return "Design notes for the ingestion service.";
+        });
   }
 };
 

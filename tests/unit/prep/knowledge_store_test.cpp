@@ -59,10 +59,14 @@ TEST_F(KnowledgeStore, AddedDocumentsAreListedNewestFirstWithTheirSummary) {
   EXPECT_EQ((*listed)[0].chars, 30);
   EXPECT_EQ((*listed)[0].source, "file");
   EXPECT_EQ((*listed)[1].id, first.id);
-  EXPECT_EQ(knowledge_json(first).dump(),
-            Json({{"id", first.id}, {"title", "Company research"}, {"source", "note"}, {"chars", 419}, {"chunks", 1},
-                  {"preview", std::string(300, 'a')}, {"createdAtMs", first.created_at_ms}})
-                .dump());
+  EXPECT_EQ(knowledge_json(first).dump(), Json({{"id", first.id},
+                                                {"title", "Company research"},
+                                                {"source", "note"},
+                                                {"chars", 419},
+                                                {"chunks", 1},
+                                                {"preview", std::string(300, 'a')},
+                                                {"createdAtMs", first.created_at_ms}})
+                                              .dump());
 }
 
 TEST_F(KnowledgeStore, RefusesBadTitlesAndTexts) {
@@ -96,8 +100,8 @@ TEST_F(KnowledgeStore, ImportTakesTheFileNameAsTitleAndLogs) {
   ASSERT_TRUE(imported) << imported.error().message();
   EXPECT_EQ(imported->title, "notes.final.md");
   EXPECT_EQ(imported->source, "file");
-  EXPECT_TRUE(capture.contains(log::Level::Info, log::kCopilot,
-                               "Added notes.final.md to the knowledge base (1 chunks)"));
+  EXPECT_TRUE(
+      capture.contains(log::Level::Info, log::kCopilot, "Added notes.final.md to the knowledge base (1 chunks)"));
 
   auto refusing = [](const std::filesystem::path&) -> Result<std::string> {
     return fail("Choose a PDF, DOCX or TXT file.");

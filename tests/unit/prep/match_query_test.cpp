@@ -62,7 +62,9 @@ TEST(BuildMatchQuery, QuotesEveryTermAndJoinsWithOr) {
 
 TEST(BuildMatchQuery, BrokenUtf8NeitherCrashesNorJoinsTerms) {
   // A stray byte is neither a letter nor a mark, so it splits like punctuation.
-  EXPECT_EQ(match_terms("alpha\xff" "beta\xc3"), (std::vector<std::string>{"alpha", "beta"}));
+  EXPECT_EQ(match_terms("alpha\xff"
+                        "beta\xc3"),
+            (std::vector<std::string>{"alpha", "beta"}));
 }
 
 }  // namespace
