@@ -89,8 +89,8 @@ TEST_F(KnowledgeStore, RefusesBadTitlesAndTexts) {
   EXPECT_EQ(test::query_int(*db, "SELECT COUNT(*) FROM knowledge_docs"), 0);
 
   // The limits themselves are accepted (characters, not bytes).
-  EXPECT_TRUE(add_knowledge(*db, std::string(200, 't'), "note", "Fine text"));
-  EXPECT_TRUE(add_knowledge(*db, "Long", "note", std::string(100'000, 'x') + "\n\n" + std::string(49'999, 'y') + "é"));
+  EXPECT_TRUE(add_knowledge(*db, std::string(199, 't') + "é", "note", "Fine text"));
+  EXPECT_TRUE(add_knowledge(*db, "Long", "note", std::string(100'000, 'x') + "\n\n" + std::string(99'997, 'y') + "é"));
 }
 
 TEST_F(KnowledgeStore, ImportTakesTheFileNameAsTitleAndLogs) {
