@@ -23,6 +23,22 @@ std::string quoted_answer(const OrderedJson& value) {
   return text::trim(text::take_scalars(it->get_ref<const std::string&>(), kPreviousAnswerMaxScalars));
 }
 
+// keep_tail(lines joined with "\n", n) without joining an hour of transcript: only the last lines
+// that reach past n characters can show in the tail.
+std::string tail_of_lines(const std::vector<std::string>& lines, std::size_t n) {
+  std::size_t first = lines.size(), count = 0;
+  while (first > 0 && count <= n) {
+    --first;
+    count += text::scalar_count(lines[first]) + (first + 1 < lines.size() ? 1 : 0);
+  }
+  std::string joined;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    if (i > first) joined += '\n';
+    joined += lines[i];
+  }
+  return text::keep_tail(joined, n);
+}
+
 }  // namespace
 
 std::vector<std::string> conversation_lines(const std::vector<storage::TranscriptSegment>& transcript,
@@ -49,7 +65,7 @@ std::string previous_answers_block(const std::vector<storage::LiveAnswer>& answe
 }
 
 std::string build_conversation(const std::vector<std::string>& lines, const std::vector<storage::LiveAnswer>& answers) {
-  std::string transcript = text::trim(text::keep_tail(join(lines, "\n"), kConversationMaxScalars));
+  std::string transcript = text::trim(tail_of_lines(lines, kConversationMaxScalars));
   std::vector<std::string> parts;
   if (auto block = previous_answers_block(answers); !block.empty()) parts.push_back(std::move(block));
   if (!transcript.empty()) parts.push_back(std::move(transcript));

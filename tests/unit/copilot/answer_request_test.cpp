@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "copilot/conversation.h"
 #include "copilot/live_answers.h"
+#include "core/text.h"
 #include "screen/screen_answers.h"
 
 namespace orvane {
@@ -29,6 +31,39 @@ TEST(AnswerRequest, JobMembersAreTrimmedCutAndInAlphabeticalOrder) {
   for (const auto& [key, value] : screen.items()) members.push_back(key);
   EXPECT_EQ(members, (std::vector<std::string>{"answerStyle", "image", "jobDescription", "jobTitle", "knowledge"}));
   EXPECT_EQ(screen["jobDescription"], " " + std::string(5999, 'd'));
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i ? "\n" : "") + lines[i];
+  return out;
+}
+
+// The transcript part is the word-aligned tail of all lines joined, however long the transcript.
+TEST(Conversation, TranscriptIsTheTailOfEveryLineJoined) {
+  for (std::size_t total : {10u, 3999u, 4000u, 4001u, 4002u, 9000u}) {
+    for (std::size_t line_length : {1u, 7u, 120u, 5000u}) {
+      SCOPED_TRACE(testing::Message() << total << " characters in lines of " << line_length);
+      std::vector<std::string> lines;
+      std::size_t made = 0;
+      for (int n = 0; made < total; ++n) {
+        std::size_t length = std::min(line_length, total - made - (lines.empty() ? 0 : 1));
+        if (!lines.empty()) ++made;
+        if (length == 0) break;
+        std::string line;
+        for (std::size_t i = 0; i < length; ++i) line += i % 5 == 4 ? " " : (n % 2 ? "é" : "a");
+        lines.push_back(line);
+        made += length;
+      }
+      EXPECT_EQ(copilot::build_conversation(lines, {}), text::trim(text::keep_tail(joined(lines), 4000)));
+    }
+  }
 }
 
 }  // namespace
