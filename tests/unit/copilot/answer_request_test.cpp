@@ -47,8 +47,8 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // The transcript part is the word-aligned tail of all lines joined, however long the transcript.
 TEST(Conversation, TranscriptIsTheTailOfEveryLineJoined) {
-  for (std::size_t total : {10u, 3999u, 4000u, 4001u, 4002u, 9000u}) {
-    for (std::size_t line_length : {1u, 7u, 120u, 5000u}) {
+  for (std::size_t total : {10u, 3999u, 4000u, 4001u, 4002u, 8001u, 9000u}) {
+    for (std::size_t line_length : {1u, 7u, 120u, 4000u, 5000u}) {
       SCOPED_TRACE(testing::Message() << total << " characters in lines of " << line_length);
       std::vector<std::string> lines;
       std::size_t made = 0;
