@@ -65,7 +65,6 @@ class LiveAnswers {
 
   // The session controller resets it at every start.
   QuestionTracker& tracker() { return tracker_; }
-  const AnswerDeps& deps() const { return deps_; }
 
  private:
   void emit(const Json& payload) const { deps_.events.emit(std::string(kAnswerEvent), payload); }
