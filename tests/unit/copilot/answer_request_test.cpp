@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "copilot/answer_events.h"
 #include "copilot/conversation.h"
 #include "copilot/live_answers.h"
 #include "core/text.h"
@@ -62,6 +63,40 @@ TEST(Conversation, TranscriptIsTheTailOfEveryLineJoined) {
         made += length;
       }
       EXPECT_EQ(copilot::build_conversation(lines, {}), text::trim(text::keep_tail(joined(lines), 4000)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvane
+
+namespace orvane {
+namespace {
+
+std::string repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(AnswerRequest, CardIdIsKeptWhenItHasOneTo64Bytes) {
+  struct Case {
+    std::optional<std::string> requested;
+    bool kept;
+  };
+  for (const auto& c : std::vector<Case>{{std::nullopt, false},
+                                         {"", false},
+                                         {"c", true},
+                                         {std::string(64, 'x'), true},
+                                         {std::string(65, 'x'), false},
+                                         {repeat("é", 32), true},     // 64 bytes
+                                         {repeat("é", 33), false}}) {  // 33 characters, 66 bytes
+    auto id = copilot::request_id_or_new(c.requested);
+    if (c.kept) {
+      EXPECT_EQ(id, *c.requested);
+    } else {
+      EXPECT_EQ(id.size(), 36u);  // a new UUID
+      EXPECT_NE(id, c.requested.value_or(""));
     }
   }
 }
