@@ -50,7 +50,7 @@ struct AnswerDeps {
 // failure is logged at Warn when `log_failure`).
 std::optional<prep::Job> selected_job(storage::Database& db, const settings::Settings& settings, bool log_failure);
 
-// The answer endpoint's body, members in alphabetical order as the service's own clients send them.
+// The answer endpoint's body, members in alphabetical order.
 Json answer_request_body(std::string_view question, std::string_view conversation, const settings::Settings& settings,
                          const std::optional<prep::Job>& job, const std::vector<std::string>& knowledge);
 
