@@ -61,6 +61,8 @@ class Interview {
       res.set_content(R"({"result":{"answer":"Use a token bucket per region.","keyPoints":["a","b"],"followUps":[]}})",
                       "application/json");
     });
+    // Small replies go out at once rather than waiting on the client's delayed acknowledgement.
+    server_.set_tcp_nodelay(true);
     port_ = server_.bind_to_any_port("127.0.0.1");
     listener_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
