@@ -5,11 +5,13 @@
 #include "audio/capture/capture_commands.h"
 #include "commands/session_commands.h"
 #include "commands/session_records_commands.h"
+#include "copilot/answer_commands.h"
 #include "prep/account_commands.h"
 #include "prep/documents/document_commands.h"
 #include "prep/documents/document_reader.h"
 #include "prep/knowledge/knowledge_commands.h"
 #include "prep/resume/resume_commands.h"
+#include "screen/screen_commands.h"
 #include "session/session_controller.h"
 #include "settings/settings_commands.h"
 #include "update/update_commands.h"
@@ -28,6 +30,8 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
   prep::register_resume_commands(dispatcher, *state.database, state.settings, state.account, prep::read_document_text);
   prep::register_knowledge_commands(dispatcher, *state.database, prep::read_document_text);
+  if (state.live_answers) copilot::register_live_answer_commands(dispatcher, state.live_answers);
+  if (state.screen_answers) screen::register_screen_commands(dispatcher, state.screen_answers);
 }
 
 }  // namespace orvane::app

@@ -93,6 +93,20 @@ class EventStream {
       if (event.name == "pipeline-event" && event.data.value("kind", "") == kind) found.push_back(event);
     return found;
   }
+  // Waits until `count` events of that name have arrived; all of them so far.
+  std::vector<Event> wait_for_named(std::string_view name, std::size_t count, std::chrono::seconds timeout = 30s) {
+    auto until = Clock::now() + timeout;
+    for (;;) {
+      std::vector<Event> found;
+      {
+        std::lock_guard lock(mutex_);
+        for (const auto& event : events_)
+          if (event.name == name) found.push_back(event);
+      }
+      if (found.size() >= count || Clock::now() >= until) return found;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
   // Waits until `count` pipeline events of `kind` have arrived; all of them so far.
   std::vector<Event> wait_for(std::string_view kind, std::size_t count, std::chrono::seconds timeout = 30s) {
     auto until = Clock::now() + timeout;
@@ -345,6 +359,35 @@ TEST_F(LiveSession, AKilledProcessLeavesEveryAnnouncedSegmentAndASoundDatabase) 
   EXPECT_EQ(sessions["value"][0]["status"], "active");
   EXPECT_EQ(sessions["value"][0]["endedAtMs"], nullptr);
   EXPECT_GE(sessions["value"][0]["segmentCount"].get<int>(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveSession, AnswerNowAnswersWhatTheInterviewerJustAskedAndTheScreenIsAnsweredToo) {
+  standin_.queue_transcripts({"How do you handle a production incident?"});
+  auto question = speak("How do you handle a production incident");
+  start_live();
+  play(question);
+  ASSERT_EQ(events_->wait_for("segment", 1).size(), 1u) << "the question was not transcribed";
+
+  httplib::Client client("127.0.0.1", host_->port);
+  auto pressed = client.Post("/ipc/shortcut?token=" + host_->token,
+                             Json{{"combination", "Ctrl+Shift+Enter"}, {"state", "pressed"}}.dump(), "application/json");
+  ASSERT_TRUE(pressed && pressed->status == 200);
+  auto answers = events_->wait_for_named("copilot-answer", 2);
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_EQ(answers[0].data["status"], "pending");
+  EXPECT_EQ(answers[0].data["question"], "How do you handle a production incident?");
+  EXPECT_EQ(answers[1].data["status"], "done") << answers[1].data.dump();
+  EXPECT_EQ(answers[1].data["answer"]["question"], "How do you handle a production incident?");
+
+  // The test desktop's screen, captured for real; the stand-in reads the picture it gets.
+  auto screen = host_->invoke("live_screen_answer");
+  ASSERT_EQ(screen["ok"], true) << screen.dump();
+  EXPECT_EQ(screen["value"]["question"], "Solve the problem shown on the screen");
+  ASSERT_EQ(host_->invoke("end_session")["ok"], true);
 }
 
 }  // namespace
