@@ -6,6 +6,8 @@
 #include "commands/session_commands.h"
 #include "commands/session_records_commands.h"
 #include "prep/account_commands.h"
+#include "prep/career/career_commands.h"
+#include "prep/jobs/jobs_commands.h"
 #include "session/session_controller.h"
 #include "settings/settings_commands.h"
 #include "update/update_commands.h"
@@ -20,6 +22,10 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   register_window_commands(dispatcher, window_pieces(state));
   audio::register_audio_capture_commands(dispatcher);
   if (state.account) prep::register_account_commands(dispatcher, state.account);
+  prep::register_jobs_commands(dispatcher, *state.database,
+                               std::make_shared<prep::PracticeService>(
+                                   prep::PracticeDeps{*state.database, state.settings, state.account, state.session}));
+  prep::register_career_commands(dispatcher, {*state.database, state.settings, state.account});
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
 }
 
