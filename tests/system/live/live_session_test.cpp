@@ -361,6 +361,51 @@ TEST_F(LiveSession, AKilledProcessLeavesEveryAnnouncedSegmentAndASoundDatabase) 
   EXPECT_GE(sessions["value"][0]["segmentCount"].get<int>(), 1);
 }
 
+// The job chosen for the copilot names the interview's topic in every transcription request.
+TEST_F(LiveSession, TheSelectedJobPrimesTheTranscriber) {
+  auto job =
+      host_->invoke("save_job", {{"title", "Site Reliability Engineer"}, {"company", "Acme"}, {"description", ""}});
+  ASSERT_EQ(job["ok"], true) << job.dump();
+  Json settings = host_->invoke("get_settings")["value"];
+  settings["copilot"]["jobId"] = job["value"]["id"];
+  ASSERT_EQ(host_->invoke("update_settings", {{"settings", settings}})["ok"], true);
+
+  standin_.queue_transcripts(Json::array({"Tell me about an outage."}));
+  auto question = speak("Tell me about an outage");
+  start_live();
+  play(question);
+  ASSERT_EQ(events_->wait_for("segment", 1).size(), 1u);
+  ASSERT_EQ(host_->invoke("end_session")["ok"], true);
+
+  auto requests = standin_.requests_to("/api/live/transcribe");
+  ASSERT_FALSE(requests.empty());
+  Json body = Json::parse(requests[0]["body"].get<std::string>());
+  EXPECT_NE(body["prompt"].get<std::string>().find("Site Reliability Engineer"), std::string::npos) << body["prompt"];
+}
+
+// A spoken practice answer is what the microphone heard, stored on the question once stopped.
+TEST_F(LiveSession, APracticeAnswerIsWhatTheMicrophoneHeard) {
+  auto job = host_->invoke("save_job", {{"title", "Backend Engineer"}, {"company", ""}, {"description", ""}});
+  auto practice =
+      host_->invoke("create_practice",
+                    {{"jobId", job["value"]["id"]}, {"focus", "behavioral"}, {"difficulty", "easy"}, {"count", 1}});
+  ASSERT_EQ(practice["ok"], true) << practice.dump();
+  const std::string item = practice["value"]["items"][0]["id"];
+
+  standin_.queue_transcripts(Json::array({"I led the database migration."}));
+  auto answer = speak("I led the database migration");
+  auto started = host_->invoke("practice_record_start", {{"itemId", item}});
+  ASSERT_EQ(started["ok"], true) << started.dump();
+  EXPECT_EQ(host_->invoke("get_session")["value"]["mode"], "practice");
+  EXPECT_TRUE(run("paplay --device=virt_mic_sink '" + answer.wav.string() + "'"));
+  ASSERT_EQ(events_->wait_for("segment", 1).size(), 1u);
+
+  auto stopped = host_->invoke("practice_record_stop");
+  ASSERT_EQ(stopped["ok"], true) << stopped.dump();
+  EXPECT_EQ(stopped["value"]["answer"], "I led the database migration.");
+  EXPECT_EQ(host_->invoke("get_session")["value"]["status"], "ended");
+}
+
 }  // namespace
 
 namespace {
