@@ -9,3 +9,13 @@ export const liveAnswer = (question: string | null, requestId: string | null = n
 
 /** Photographs the screen and asks for an answer to the question on it. */
 export const liveScreenAnswer = () => invoke<LiveAnswer>("live_screen_answer");
+
+/** Hides the calling window only; a running session goes on. */
+export const hideWindow = () => invoke<null>("hide_window");
+
+/** Lets the user move the calling window with the mouse button that is held down. */
+export const startWindowDrag = () => invoke<null>("start_window_drag");
+
+/** False when the desktop can't show see-through windows (no compositing window manager): the
+ *  overlay then paints itself opaque, since what shows through would be black, not the desktop. */
+export const windowCanBeTransparent = () => window.__ORVANE__?.composited !== false;
