@@ -16,6 +16,7 @@ void State::reset_locked() {
   link_expires_in = 600;
   career_context.clear();
   next_serial = 1;
+  screen_size.reset();
   connections = 0;
 }
 

@@ -79,6 +79,8 @@ class State {
   std::int64_t link_expires_in = 0;
   std::map<std::string, std::map<std::string, Json>> career_context;  // e-mail → key → value
   std::uint64_t next_serial = 1;
+  // The display size a test captures from (POST /dev/screen); none: any picture up to 1024 wide.
+  std::optional<std::pair<int, int>> screen_size;
 
   // Wire-level facts from the front proxy, keyed by the proxy's port on its back-end connection.
   std::map<int, std::deque<HeaderList>> wire_headers;

@@ -26,6 +26,12 @@ class Account;
 namespace orvane::session {
 class SessionController;
 }
+namespace orvane::copilot {
+class LiveAnswers;
+}
+namespace orvane::screen {
+class ScreenAnswers;
+}
 namespace orvane {
 class MainThread;
 }
@@ -43,6 +49,9 @@ struct AppState {
   platform::WindowShell* windows = nullptr;          // set once the host has created its windows
   app::ScreenShield* shield = nullptr;               // process-wide, set by the host with its windows
   std::shared_ptr<prep::Account> account = nullptr;  // sign-in and the account token; null without a credential store
+  // Live answers (with the question tracker) and screen questions; set at start-up.
+  std::shared_ptr<copilot::LiveAnswers> live_answers = nullptr;
+  std::shared_ptr<screen::ScreenAnswers> screen_answers = nullptr;
   // The live session and its pipeline (session and pipeline locks); set at start-up. Declared after
   // the database so it goes first: a pipeline it still holds stops before the database goes.
   std::shared_ptr<session::SessionController> session = nullptr;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "api/http_agent.h"
+#include "app/answer_wiring.h"
 #include "app/screen_shield.h"
 #include "app/session_wiring.h"
 #include "app/window_commands.h"
@@ -43,6 +44,7 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
                                      facilities.hotkeys, &facilities.main_thread});
   AppState& state = *backend->state_;
   state.session = make_session_controller(state);
+  make_answer_services(state);
   if (facilities.credentials && facilities.opener)
     state.account = prep::make_app_account(state.settings, state.events, facilities.credentials, facilities.opener);
   backend->dispatcher_ = std::make_unique<commands::Dispatcher>(facilities.main_thread, backend->pool_);

@@ -4,8 +4,10 @@
 #include "app/window_commands.h"
 #include "audio/capture/capture_commands.h"
 #include "commands/session_commands.h"
+#include "copilot/answer_commands.h"
 #include "commands/session_records_commands.h"
 #include "prep/account_commands.h"
+#include "screen/screen_commands.h"
 #include "session/session_controller.h"
 #include "settings/settings_commands.h"
 #include "update/update_commands.h"
@@ -21,6 +23,8 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   audio::register_audio_capture_commands(dispatcher);
   if (state.account) prep::register_account_commands(dispatcher, state.account);
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
+  if (state.live_answers) copilot::register_live_answer_commands(dispatcher, state.live_answers);
+  if (state.screen_answers) screen::register_screen_commands(dispatcher, state.screen_answers);
 }
 
 }  // namespace orvane::app

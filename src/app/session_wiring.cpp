@@ -2,6 +2,7 @@
 
 #include "api/http_agent.h"
 #include "app/window_commands.h"
+#include "copilot/live_answers.h"
 #include "prep/account.h"
 #include "platform/audio_io.h"
 #include "session/session_controller.h"
@@ -52,6 +53,10 @@ std::shared_ptr<session::SessionController> make_session_controller(AppState& st
       .events = state.events,
       .settings = state.settings,
       .prepare_pipeline = [&state](const session::SessionStartInfo& start) { return prepare_pipeline(state, start); },
+      .reset_question_tracker =
+          [&state] {
+            if (state.live_answers) state.live_answers->tracker().reset();
+          },
       .warm_up =
           [](const std::string& url) {
             (void)api::HttpAgent::shared().perform({.method = "GET", .url = url, .body = {}, .token = {}});

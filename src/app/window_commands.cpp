@@ -2,14 +2,18 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 #include "app/screen_shield.h"
 #include "commands/events.h"
 #include "core/app_identity.h"
+#include "copilot/live_answers.h"
 #include "core/logging.h"
 #include "platform/system_info.h"
 #include "platform/window_shell.h"
+#include "screen/screen_answers.h"
 #include "session/session_controller.h"
 
 namespace orvane::app {
@@ -54,10 +58,21 @@ Status end_live_session_keeping_speech(const WindowPieces& pieces) {
   return {};
 }
 
-// FIXME: the live answer and screen question services plug in here; until then there is no answer
-// to ask for.
-Status live_answer_latest(const WindowPieces&) { return fail(std::string(shortcuts::kAnswerNowWithoutSession)); }
-Status live_screen_answer(const WindowPieces&) { return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession)); }
+// The answer shortcuts; without the answer services (tests of the window commands) there is no
+// answer to ask for.
+Status live_answer_latest(const WindowPieces& pieces) {
+  if (!pieces.live_answers) return fail(std::string(shortcuts::kAnswerNowWithoutSession));
+  auto answered = pieces.live_answers->answer(std::nullopt, std::nullopt);
+  if (!answered) return fail(answered.error());
+  return {};
+}
+
+Status live_screen_answer(const WindowPieces& pieces) {
+  if (!pieces.screen_answers) return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession));
+  auto answered = pieces.screen_answers->answer();
+  if (!answered) return fail(answered.error());
+  return {};
+}
 
 // Runs a window operation on the main thread and waits for it; for "pool" commands only.
 template <class F>
@@ -109,7 +124,8 @@ Reply system_info() {
 }  // namespace
 
 WindowPieces window_pieces(AppState& state) {
-  return {state.windows, state.shield, state.settings, state.events, state.main_thread, state.session};
+  return {state.windows,     state.shield,  state.settings,     state.events,
+          state.main_thread, state.session, state.live_answers, state.screen_answers};
 }
 
 Status show_main(const WindowPieces& pieces) {
@@ -215,6 +231,28 @@ bool toggle_screen_shield(const WindowPieces& pieces) {
 void apply_copilot_preferences(const WindowPieces& pieces) {
   if (!pieces.windows) return;
   (void)pieces.windows->apply_copilot_preferences(pieces.settings.snapshot().copilot);
+}
+
+Result<std::string> capture_without_copilot(const WindowPieces& pieces,
+                                            const std::function<Result<std::string>()>& capture) {
+  bool hidden = on_main_and_wait(pieces, [&] {
+    auto last = pieces.shield ? pieces.shield->last() : std::nullopt;
+    if (last && last->status == ShieldStatus::Protected) return false;
+    if (!pieces.windows || !pieces.windows->exists(kCopilotWindow)) return false;
+    auto visible = pieces.windows->is_visible(kCopilotWindow);
+    // A visibility that can't be read is left alone, as is a window that won't hide.
+    return visible && *visible && pieces.windows->hide(kCopilotWindow).has_value();
+  });
+  if (!hidden) return capture();
+  struct ShowAgain {
+    const WindowPieces& pieces;
+    ~ShowAgain() {
+      on_main_and_wait(pieces, [this] { (void)pieces.windows->show(kCopilotWindow); });
+    }
+  } show_again{pieces};
+  // Give the window system a moment to take the window off the screen.
+  std::this_thread::sleep_for(std::chrono::milliseconds(18));
+  return capture();
 }
 
 std::optional<std::string> apply_startup_shield(const WindowPieces& pieces) {

@@ -2,6 +2,7 @@
 // The window operations of both hosts: show, hide, toggle and close the main and copilot windows,
 // the copilot preferences, the screen shield and the window-close events. Everything here runs on
 // the main thread (the thread of WindowPieces::main_thread) unless it says otherwise.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ struct WindowPieces {
   commands::EventEmitter& events;
   MainThread* const& main_thread;                              // the thread that owns the windows
   const std::shared_ptr<session::SessionController>& session;  // null without a session controller
+  const std::shared_ptr<copilot::LiveAnswers>& live_answers;    // null until set at start-up
+  const std::shared_ptr<screen::ScreenAnswers>& screen_answers;
 };
 
 WindowPieces window_pieces(AppState& state);
@@ -44,6 +47,12 @@ void close_main(const WindowPieces& pieces);
 // The new switch.
 bool toggle_screen_shield(const WindowPieces& pieces);
 void apply_copilot_preferences(const WindowPieces& pieces);
+
+// For a screen capture on a worker thread: unless the shield keeps the windows out of captures,
+// a visible copilot window is hidden, and after 18 ms the capture runs; the window is shown again
+// whatever the capture's outcome. Waits for the main thread; never call it there.
+Result<std::string> capture_without_copilot(const WindowPieces& pieces,
+                                            const std::function<Result<std::string>()>& capture);
 
 // Start-up: shield on for "main" then "copilot". Returns the notice to announce for a partial or
 // unavailable outcome, "Screen Shield: {detail}".

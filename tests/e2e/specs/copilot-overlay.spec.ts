@@ -50,6 +50,13 @@ async function speak(sentence: string) {
   }
 }
 
+/** How many answers the service was asked for. */
+async function answerRequests(standinUrl: string) {
+  const res = await fetch(`${standinUrl}/dev/requests`);
+  const requests = (await res.json()) as { method: string; path: string }[];
+  return requests.filter((r) => r.method === 'POST' && r.path === '/api/live/answer').length;
+}
+
 async function windowsState(host: Host) {
   const res = await fetch(`${host.origin}/ipc/windows?token=${host.token}`);
   return (await res.json()) as Record<string, { visible: boolean }>;
@@ -184,10 +191,7 @@ test('the overlay and instructions panels save what they change', async ({ host,
   await expect(keys).toHaveCount(0);
 });
 
-// These need the backend's live_answer (the answers module), which this branch doesn't have yet.
-
-test.fixme('approving a detected question shows its answer on a card', async ({ host, standin, page }) => {
-  // needs live_answer
+test('approving a detected question shows its answer on a card', async ({ host, standin, page }) => {
   await hearQuestion(host, page, standin!.url);
   const pending = page.getByRole('article', { name: 'Q1' });
   await expect(pending).toContainText('Awaiting approval', { timeout: 30_000 });
@@ -197,12 +201,21 @@ test.fixme('approving a detected question shows its answer on a card', async ({ 
   await expect(card).toContainText('Answer ready', { timeout: 30_000 });
   await expect(card.getByRole('region', { name: 'Orvane answer' })).toBeVisible();
   await expect(card.getByRole('button', { name: 'Regenerate answer' })).toBeEnabled();
+
+  // Regenerating keeps the card where it is, under the same number.
+  await page.keyboard.press('Control+r');
+  await expect.poll(() => answerRequests(standin!.url)).toBe(2);
+  await expect(card).toContainText('Answer ready', { timeout: 30_000 });
+  await expect(page.getByRole('article')).toHaveCount(1);
+
+  await page.keyboard.press('Control+Shift+C');
+  await expect(page.getByRole('status').filter({ hasText: 'Answer copied' })).toBeVisible();
   await card.getByRole('button', { name: 'Collapse answer' }).click();
   await expect(card.getByRole('button', { name: 'Expand answer' })).toBeVisible();
+  await expect(card.locator('.answer-text')).toHaveCount(0);
 });
 
-test.fixme('with auto-answer on a detected question is answered without approval', async ({ host, standin, page }) => {
-  // needs live_answer
+test('with auto-answer on a detected question is answered without approval', async ({ host, standin, page }) => {
   await signUp(host);
   const current = await settings(host);
   await host.invoke('update_settings', {
@@ -220,8 +233,7 @@ test.fixme('with auto-answer on a detected question is answered without approval
   await expect(page.getByText('Awaiting approval')).toHaveCount(0);
 });
 
-test.fixme('a typed question without an account fails on its card with the sign-in message', async ({ host, page }) => {
-  // needs live_answer
+test('a typed question without an account fails on its card with the sign-in message', async ({ host, page }) => {
   await openCopilot(host, page);
   await page.getByRole('textbox', { name: 'Ask a question' }).fill('Why this company?');
   await page.getByRole('button', { name: 'Get answer' }).click();
