@@ -14,6 +14,7 @@ import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { useAnswers, useAnswersStoreApi } from "../../stores/answersStore";
 import { useTranscript } from "../../stores/transcriptStore";
 import { copyText } from "./copilotActions";
+import { ChevronIcon, CopyIcon, RegenerateIcon } from "./copilotIcons";
 
 const STATUS_LABELS: Record<CardStatus, string> = {
   pending: "Awaiting approval",
@@ -190,7 +191,7 @@ function AnsweredCard({ card, n, cardRef }: CardProps) {
               title="Copy answer"
               onClick={() => void copyText(text).then(() => app.getState().showNotice("Answer copied"))}
             >
-              ⧉
+              <CopyIcon />
             </button>
             <button
               type="button"
@@ -200,7 +201,7 @@ function AnsweredCard({ card, n, cardRef }: CardProps) {
               disabled={generating}
               onClick={() => void answers.getState().retry(card)}
             >
-              ↻
+              <RegenerateIcon />
             </button>
             <button
               type="button"
@@ -209,7 +210,7 @@ function AnsweredCard({ card, n, cardRef }: CardProps) {
               title={collapsed ? "Expand answer" : "Collapse answer"}
               onClick={() => answers.getState().toggle(card.id)}
             >
-              {collapsed ? "▸" : "▾"}
+              <ChevronIcon open={!collapsed} />
             </button>
           </header>
           {collapsed ? null : (

@@ -1,6 +1,14 @@
 // The copilot window: the overlay the candidate looks at during an interview. It follows the
 // session, shows the answer cards and the interviewer's words, and takes the window's own keys.
-import { useEffect, useRef, useState, type CSSProperties, type FormEvent, type PointerEvent } from "react";
+import {
+  useEffect,
+  useRef,
+  useState,
+  type CSSProperties,
+  type FormEvent,
+  type PointerEvent,
+  type ReactNode,
+} from "react";
 import { copilotApi, events, windowsApi } from "../../bridge";
 import { CaptureStatusList } from "../../components/CaptureStatusList";
 import { MonitorIcon } from "../../components/icons";
@@ -21,6 +29,18 @@ import {
   saveCopilot,
   toggleMainWindow,
 } from "./copilotActions";
+import {
+  BoltIcon,
+  CloseIcon,
+  HideIcon,
+  KeyboardIcon,
+  PenIcon,
+  ScanIcon,
+  ShieldOffIcon,
+  ShieldOnIcon,
+  SlidersIcon,
+  WindowIcon,
+} from "./copilotIcons";
 import { OpenPanel } from "./Panels";
 import { isTextField, steppedFontScale, windowKeyAction, type Panel } from "./windowKeys";
 import "./copilot.css";
@@ -130,7 +150,7 @@ function CopilotHeader({ shield, mainVisible, panel, onToggleShield, onTogglePan
   const autoAnswer = useAppStore((s) => s.settings?.copilot.autoAnswerEnabled ?? false);
   const running = status === "active" || status === "paused";
 
-  const iconButton = (name: string, glyph: string, onClick: () => void, extra: { pressed?: boolean } = {}) => (
+  const iconButton = (name: string, glyph: ReactNode, onClick: () => void, extra: { pressed?: boolean } = {}) => (
     <button
       type="button"
       className="icon-button"
@@ -142,7 +162,7 @@ function CopilotHeader({ shield, mainVisible, panel, onToggleShield, onTogglePan
       {glyph}
     </button>
   );
-  const panelButton = (name: string, glyph: string, which: Panel) =>
+  const panelButton = (name: string, glyph: ReactNode, which: Panel) =>
     iconButton(name, glyph, () => onTogglePanel(which), { pressed: panel === which });
 
   return (
@@ -159,9 +179,9 @@ function CopilotHeader({ shield, mainVisible, panel, onToggleShield, onTogglePan
         ) : null}
       </span>
       <span className="header-buttons">
-        {iconButton(shield ? "Screen shield on" : "Screen shield off", shield ? "◆" : "◇", onToggleShield)}
-        {iconButton("Scan screen question", "⌗", () => void answers.getState().askScreen())}
-        {iconButton("Answer now", "↵", () => void answers.getState().ask(null))}
+        {iconButton(shield ? "Screen shield on" : "Screen shield off", shield ? <ShieldOnIcon /> : <ShieldOffIcon />, onToggleShield)}
+        {iconButton("Scan screen question", <ScanIcon />, () => void answers.getState().askScreen())}
+        {iconButton("Answer now", <BoltIcon />, () => void answers.getState().ask(null))}
         <button
           type="button"
           role="switch"
@@ -172,12 +192,12 @@ function CopilotHeader({ shield, mainVisible, panel, onToggleShield, onTogglePan
         >
           Auto-answer {autoAnswer ? "On" : "Off"}
         </button>
-        {panelButton("Custom instructions", "✎", "instructions")}
-        {panelButton("Overlay and theme", "◐", "overlay")}
-        {panelButton("Keyboard shortcuts", "⌨", "keys")}
-        {iconButton(mainVisible ? "Hide main window" : "Show main window", "▣", onToggleMain)}
-        {iconButton("Hide Copilot (keep session running)", "–", () => void hideThisWindow())}
-        {iconButton("Close Copilot", "✕", () => void closeCopilot())}
+        {panelButton("Custom instructions", <PenIcon />, "instructions")}
+        {panelButton("Overlay and theme", <SlidersIcon />, "overlay")}
+        {panelButton("Keyboard shortcuts", <KeyboardIcon />, "keys")}
+        {iconButton(mainVisible ? "Hide main window" : "Show main window", <WindowIcon />, onToggleMain)}
+        {iconButton("Hide Copilot (keep session running)", <HideIcon />, () => void hideThisWindow())}
+        {iconButton("Close Copilot", <CloseIcon />, () => void closeCopilot())}
       </span>
     </header>
   );
@@ -312,7 +332,7 @@ function QuestionForm({ inputRef }: { inputRef: React.RefObject<HTMLInputElement
         title="Analyze question on screen"
         onClick={() => void answers.getState().askScreen()}
       >
-        ⌗
+        <ScanIcon />
       </button>
       <button type="submit" className="primary small" disabled={text.trim() === ""}>
         Get answer
