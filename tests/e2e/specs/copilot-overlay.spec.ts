@@ -244,3 +244,22 @@ test('a typed question without an account fails on its card with the sign-in mes
   await expect(card.getByRole('button', { name: 'Retry' })).toBeVisible();
   await expect(page.getByRole('textbox', { name: 'Ask a question' })).toHaveValue('');
 });
+
+test('a screen question is analysed into an answer card, and a second scan of the same screen costs no request', async ({
+  host,
+  standin,
+  page,
+}) => {
+  await signUp(host);
+  await openCopilot(host, page);
+  await page.getByRole('button', { name: 'Scan screen question' }).click();
+  const card = page.getByRole('article', { name: 'Q1' });
+  await expect(card).toContainText('Answer ready', { timeout: 30_000 });
+  await expect(card).toContainText('Interviewer: Solve the problem shown on the screen');
+
+  await page.keyboard.press('Alt+s');
+  await expect(page.getByRole('article', { name: 'Q2' })).toContainText('Answer ready', { timeout: 30_000 });
+  const res = await fetch(`${standin!.url}/dev/requests`);
+  const screens = ((await res.json()) as { path: string }[]).filter((r) => r.path === '/api/live/screen');
+  expect(screens).toHaveLength(1);
+});
