@@ -324,7 +324,8 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
   });
   main_command("get_system_info", [](const WindowPieces&) { return system_info(); });
   // Operations on the window whose page calls them (the copilot hides or moves itself).
-  auto on_calling_window = [&dispatcher, pieces](const char* name, Status (*body)(platform::WindowShell&, std::string_view)) {
+  auto on_calling_window = [&dispatcher, pieces](const char* name,
+                                                 Status (*body)(platform::WindowShell&, std::string_view)) {
     dispatcher.add({name, {}, RunsOn::Main, [body, pieces](const Call& call) -> Reply {
                       auto windows = find(pieces, call.window);
                       if (!windows) return std::unexpected(windows.error().message());

@@ -214,13 +214,16 @@ namespace {
 
 // A see-through window shows the desktop only under a compositing window manager; without one its
 // clear pixels are black, so such a window is made opaque and its page told so.
-bool see_through(const Definition& def) { return def.transparent && gdk_screen_is_composited(gdk_screen_get_default()); }
+bool see_through(const Definition& def) {
+  return def.transparent && gdk_screen_is_composited(gdk_screen_get_default());
+}
 
 WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindows::Window* window) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   // The page learns its window and platform before any of its scripts run.
-  std::string globals = fmt::format("window.__ORVANE__ = Object.freeze({{window: {}, platform: \"linux\"{}}});",
-                                    Json(def.label).dump(), see_through(def) ? "" : ", composited: false");
+  std::string globals =
+      fmt::format("window.__ORVANE__ = Object.freeze({{window: {}, platform: \"linux\"{}}});", Json(def.label).dump(),
+                  def.transparent && !see_through(def) ? ", composited: false" : "");
   WebKitUserScript* script = webkit_user_script_new(globals.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
@@ -405,17 +408,21 @@ Status WebWindows::hide(std::string_view label) {
   return on_window(label, always([](Window& w) { gtk_widget_hide(w.window); }));
 }
 
-Status WebWindows::start_drag(std::string_view label) {
-  return on_window(label, always([](Window& w) {
-    GdkWindow* native = gtk_widget_get_window(w.window);
-    if (!native) return;
-    // The press happened in the web process; the pointer is still down where the move starts.
-    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(native)));
-    int x = 0, y = 0;
-    gdk_device_get_position(pointer, nullptr, &x, &y);
-    gtk_window_begin_move_drag(gtk(w), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
-  }));
+namespace {
+
+// The press happened in the web process; the pointer is still down where the move starts.
+void begin_move_at_pointer(WebWindows::Window& w) {
+  GdkWindow* native = gtk_widget_get_window(w.window);
+  if (!native) return;
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(native)));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(gtk(w), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
 }
+
+}  // namespace
+
+Status WebWindows::start_drag(std::string_view label) { return on_window(label, always(begin_move_at_pointer)); }
 
 Status WebWindows::focus(std::string_view label) {
   return on_window(label, always([](Window& w) { gtk_window_present(gtk(w)); }));
