@@ -65,6 +65,28 @@ describe("session bar and pill", () => {
   });
 });
 
+describe("transparency", () => {
+  it.each([
+    [undefined, true],
+    [false, false],
+  ])("with composited %s the window is see-through: %s", async (composited, seeThrough) => {
+    window.__ORVANE__ = composited === undefined ? undefined : { composited };
+    const settings = defaultSettings();
+    settings.copilot.opacity = 0.3;
+    settings.copilot.fontScale = 1.5;
+    try {
+      await renderView(snapshot("idle"), settings);
+      const panel = screen.getByRole("region", { name: "Orvane Copilot" });
+      expect(document.documentElement.classList.contains("transparent")).toBe(seeThrough);
+      expect(panel.classList.contains("opaque")).toBe(!seeThrough);
+      expect(panel.style.getPropertyValue("--panel-alpha")).toBe(seeThrough ? "30%" : "100%");
+      expect(panel.style.fontSize).toBe("19.5px");
+    } finally {
+      window.__ORVANE__ = undefined;
+    }
+  });
+});
+
 describe("answer cards", () => {
   it("shows an answer with key points and follow-ups, and only the answer when compact", async () => {
     bridge.on("live_answer", () => ANSWER);
