@@ -149,6 +149,25 @@ test('the window keys open panels, size the text, hide the transcript and hide t
   expect((await windowsState(host)).main.visible).toBe(true);
 });
 
+test('the header buttons hide and show the main window, hide the copilot and close it', async ({ host, page }) => {
+  await openCopilot(host, page);
+  await page.getByRole('button', { name: 'Hide main window' }).click();
+  await expect.poll(async () => (await windowsState(host)).main.visible).toBe(false);
+  await expect(page.getByRole('button', { name: 'Show Orvane' })).toBeVisible();
+  await page.getByRole('button', { name: 'Show main window' }).click();
+  await expect.poll(async () => (await windowsState(host)).main.visible).toBe(true);
+
+  await page.getByRole('button', { name: 'Hide Copilot (keep session running)' }).click();
+  await expect.poll(async () => (await windowsState(host)).copilot.visible).toBe(false);
+
+  // Closing with the main window hidden brings the main window back.
+  await host.invoke('show_copilot');
+  await host.invoke('hide_main');
+  await expect(page.getByRole('button', { name: 'Show main window' })).toBeVisible();
+  await page.getByRole('button', { name: 'Close Copilot window' }).click();
+  await expect.poll(async () => windowsState(host)).toMatchObject({ copilot: { visible: false }, main: { visible: true } });
+});
+
 test('the overlay and instructions panels save what they change', async ({ host, page }) => {
   await openCopilot(host, page);
   const panelBox = page.locator('.copilot-panel');
