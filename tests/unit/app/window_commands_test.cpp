@@ -4,6 +4,7 @@
 #include <future>
 #include <thread>
 
+#include "app/answer_wiring.h"
 #include "app/screen_shield.h"
 #include "app/window_commands.h"
 #include "commands/events.h"
@@ -306,6 +307,24 @@ TEST_F(WindowsWithSession, TheSessionShortcutsPauseResumeAndEndTheSession) {
   ASSERT_TRUE(target.end_session());
   EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
   EXPECT_EQ(target.end_session().error().message(), "Cannot end while the session is ended");
+}
+
+TEST_F(WindowsWithSession, AnswerNowInAPausedLiveSessionShowsTheCopilotAndAsks) {
+  app::make_answer_services(state);
+  app::AppShortcutTarget target(app::window_pieces(state), pool);
+  ASSERT_TRUE(state.session->start(session::SessionMode::Live));
+  ASSERT_TRUE(state.session->pause());
+  copilot().visible = false;
+
+  shortcuts::on_shortcut(target, *shortcuts::parse_key_combination("Ctrl+Shift+Enter"), "pressed");
+  std::vector<Json> notices;
+  for (int i = 0; i < 200 && notices.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (auto& e : events_named("app-notice")) notices.push_back(e.second);
+  }
+  // The request ran: nothing was said yet, so there is no question to answer.
+  EXPECT_EQ(notices, std::vector<Json>{"No new question yet. Wait for the interviewer, or type a question."});
+  EXPECT_TRUE(copilot().visible);
 }
 
 }  // namespace
