@@ -323,6 +323,18 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
     return last ? to_json(*last) : Json(nullptr);
   });
   main_command("get_system_info", [](const WindowPieces&) { return system_info(); });
+  // Operations on the window whose page calls them (the copilot hides or moves itself).
+  auto on_calling_window = [&dispatcher, pieces](const char* name,
+                                                 Status (*body)(platform::WindowShell&, std::string_view)) {
+    dispatcher.add({name, {}, RunsOn::Main, [body, pieces](const Call& call) -> Reply {
+                      auto windows = find(pieces, call.window);
+                      if (!windows) return std::unexpected(windows.error().message());
+                      return to_reply(body(**windows, call.window));
+                    }});
+  };
+  on_calling_window("hide_window", [](platform::WindowShell& w, std::string_view label) { return w.hide(label); });
+  on_calling_window("start_window_drag",
+                    [](platform::WindowShell& w, std::string_view label) { return w.start_drag(label); });
 }
 
 settings::Settings AppShortcutTarget::settings() const { return pieces_.settings.snapshot(); }

@@ -39,6 +39,9 @@ class WindowShell {
   virtual Status set_always_on_top(std::string_view label, bool on_top) = 0;
   // Click-through: the window lets every mouse event pass to what lies below it.
   virtual Status set_click_through(std::string_view label, bool click_through) = 0;
+  // Lets the user move the window with the primary mouse button that is held down on its page
+  // (the copilot has no title bar). Shells without pointer-driven windows have nothing to move.
+  virtual Status start_drag(std::string_view /*label*/) { return {}; }
 
   // Ends the window loop; the process then exits with `code`.
   virtual void request_exit(int code) = 0;

@@ -8,6 +8,7 @@ export * as audioApi from "./audio";
 export * as accountApi from "./account";
 export * as updateApi from "./update";
 export * as documentsApi from "./documents";
+export * as copilotApi from "./copilot";
 export { openExternal, siteUrl } from "./links";
 export * as dialogs from "./dialogs";
 export * as events from "./events";

@@ -15,6 +15,8 @@ export interface Transport {
 export interface InjectedGlobals {
   window?: string;
   platform?: string;
+  /** Whether see-through windows show the desktop behind them; absent means they do. */
+  composited?: boolean;
 }
 
 interface ReplyHandler {

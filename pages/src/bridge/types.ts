@@ -171,11 +171,17 @@ export interface UpdateInfo {
   latestVersion: string;
 }
 
+/** One update of an answer card; the three updates of one request share its `requestId`. */
+export type CopilotAnswerEvent =
+  | { status: "pending"; requestId: string; question: string; askedAtMs: number | null; heardUntilMs: number | null }
+  | { status: "done"; requestId: string; answer: LiveAnswer }
+  | { status: "failed"; requestId: string; question: string; message: string };
+
 /** Every event the backend pushes, with its payload. */
 export interface EventMap {
   "session-changed": SessionSnapshot;
   "pipeline-event": PipelineEvent;
-  "copilot-answer": Record<string, unknown>;
+  "copilot-answer": CopilotAnswerEvent;
   "settings-changed": Settings;
   "account-changed": { status: AccountEventStatus };
   "main-visibility-changed": boolean;

@@ -212,11 +212,18 @@ WebWindows::~WebWindows() {
 
 namespace {
 
+// A see-through window shows the desktop only under a compositing window manager; without one its
+// clear pixels are black, so such a window is made opaque and its page told so.
+bool see_through(const Definition& def) {
+  return def.transparent && gdk_screen_is_composited(gdk_screen_get_default());
+}
+
 WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindows::Window* window) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   // The page learns its window and platform before any of its scripts run.
   std::string globals =
-      fmt::format("window.__ORVANE__ = Object.freeze({{window: {}, platform: \"linux\"}});", Json(def.label).dump());
+      fmt::format("window.__ORVANE__ = Object.freeze({{window: {}, platform: \"linux\"{}}});", Json(def.label).dump(),
+                  def.transparent && !see_through(def) ? ", composited: false" : "");
   WebKitUserScript* script = webkit_user_script_new(globals.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
@@ -273,7 +280,7 @@ void shape_window(GtkWidget* window, const Definition& def) {
   if (def.centred) gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
   gtk_window_set_decorated(GTK_WINDOW(window), def.decorated);
   gtk_window_set_keep_above(GTK_WINDOW(window), def.always_on_top);
-  if (def.transparent) {
+  if (see_through(def)) {
     GdkScreen* screen = gtk_widget_get_screen(window);
     if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window, visual);
     gtk_widget_set_app_paintable(window, TRUE);
@@ -305,7 +312,7 @@ Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, 
     if (!w->window) return fail(fmt::format("the window '{}' could not be created", def->label));
     shape_window(w->window, *def);
     w->view = make_view(*def, related, w.get());
-    if (def->transparent) {
+    if (see_through(*def)) {
       GdkRGBA clear{0, 0, 0, 0};
       webkit_web_view_set_background_color(w->view, &clear);
     }
@@ -400,6 +407,22 @@ Status WebWindows::show(std::string_view label) {
 Status WebWindows::hide(std::string_view label) {
   return on_window(label, always([](Window& w) { gtk_widget_hide(w.window); }));
 }
+
+namespace {
+
+// The press happened in the web process; the pointer is still down where the move starts.
+void begin_move_at_pointer(WebWindows::Window& w) {
+  GdkWindow* native = gtk_widget_get_window(w.window);
+  if (!native) return;
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(native)));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(gtk(w), GDK_BUTTON_PRIMARY, x, y, GDK_CURRENT_TIME);
+}
+
+}  // namespace
+
+Status WebWindows::start_drag(std::string_view label) { return on_window(label, always(begin_move_at_pointer)); }
 
 Status WebWindows::focus(std::string_view label) {
   return on_window(label, always([](Window& w) { gtk_window_present(gtk(w)); }));

@@ -63,6 +63,7 @@ class WebWindows final : public platform::WindowShell {
   Status set_skip_taskbar(std::string_view label, bool skip) override;
   Status set_always_on_top(std::string_view label, bool on_top) override;
   Status set_click_through(std::string_view label, bool click_through) override;
+  Status start_drag(std::string_view label) override;
   void request_exit(int code) override;
 
   struct Window;  // one GTK window with its view

@@ -125,6 +125,16 @@ TEST_F(WindowCommands, AMissingWindowFailsWithTheShellSentence) {
   EXPECT_EQ(*call("toggle_screen_shield"), false);  // the missing window is skipped
 }
 
+TEST_F(WindowCommands, HideWindowHidesOnlyTheCallingWindow) {
+  main().visible = true;
+  copilot().visible = true;
+  std::promise<commands::Reply> reply;
+  dispatcher.dispatch("copilot", "hide_window", Json::object(), [&](commands::Reply r) { reply.set_value(r); });
+  EXPECT_TRUE(reply.get_future().get());
+  EXPECT_FALSE(copilot().visible);
+  EXPECT_TRUE(main().visible);
+}
+
 TEST_F(WindowCommands, ToggleMaximizeAndSystemInfo) {
   EXPECT_EQ(*call("toggle_maximize_main"), true);
   EXPECT_EQ(*call("is_main_maximized"), true);

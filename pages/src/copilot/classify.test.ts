@@ -1,0 +1,93 @@
+import { describe, expect, it } from "vitest";
+import { classifyUtterance, sameQuestion, sentencesOf } from "./classify";
+
+describe("classifyUtterance", () => {
+  it.each([
+    // [text, kind, question, confidence]
+    ["Good morning, thanks for joining.", "INTRODUCTION", "", 0.9],
+    [
+      "So tell me about a time you disagreed with your manager.",
+      "BEHAVIORAL_QUESTION",
+      "So tell me about a time you disagreed with your manager.",
+      0.82,
+    ],
+    ["How would you design a cache for", "INCOMPLETE_SPEECH", "", 0.9],
+    [
+      "My name is Sam. Can you walk me through your resume?",
+      "INTERVIEW_QUESTION",
+      "Can you walk me through your resume?",
+      0.87,
+    ],
+    // Too short to judge, and speech that trails off on punctuation or an ellipsis.
+    ["Okay great", "INCOMPLETE_SPEECH", "", 0.9],
+    ["", "INCOMPLETE_SPEECH", "", 0.9],
+    ["The next part is about,", "INCOMPLETE_SPEECH", "", 0.9],
+    ["Let me think about that...", "INCOMPLETE_SPEECH", "", 0.9],
+    ["We were talking about the -", "INCOMPLETE_SPEECH", "", 0.9],
+    // A finished sentence may end in a connective word.
+    ["That is what we are working on.", "GENERAL_CONVERSATION", "", 0.8],
+    // A short lead-in sentence is kept in front of the question; an introduction is not. Only the
+    // question sentences decide the kind, so the lead-in's "Kafka" doesn't make it technical.
+    [
+      "We run a lot of Kafka here. How do you handle consumer lag?",
+      "INTERVIEW_QUESTION",
+      "We run a lot of Kafka here. How do you handle consumer lag?",
+      0.87,
+    ],
+    ["Hi there everyone. Can you hear me okay?", "INTRODUCTION", "", 0.9],
+    [
+      "Welcome to the team interview. Tell us about yourself?",
+      "INTERVIEW_QUESTION",
+      "Tell us about yourself?",
+      0.97,
+    ],
+    ["Walk me through what you built there?", "INTERVIEW_QUESTION", "Walk me through what you built there?", 0.98],
+    ["Let me share my screen with you.", "INSTRUCTION", "", 0.9],
+    ["I think the second option works better.", "CANDIDATE_SPEECH", "", 0.6],
+    ["Does that make sense to you?", "CLARIFICATION", "Does that make sense to you?", 0.7],
+    ["Explain how scaling a service works.", "TECHNICAL_QUESTION", "Explain how scaling a service works.", 0.77],
+    ["What motivates you in your work?", "INTERVIEW_QUESTION", "What motivates you in your work?", 0.87],
+  ])("%j is %s", (text, kind, question, confidence) => {
+    const r = classifyUtterance(text, "systemAudio", null);
+    expect(r).toEqual({ kind, question, confidence });
+  });
+
+  it("treats the candidate's microphone as their own speech", () => {
+    expect(classifyUtterance("What is a hash map?", "microphone", null)).toEqual({
+      kind: "CANDIDATE_SPEECH",
+      question: "",
+      confidence: 1,
+    });
+  });
+
+  it("calls a follow-up opener a follow-up only after an earlier question", () => {
+    const text = "What about the edge cases then?";
+    expect(classifyUtterance(text, "systemAudio", null).kind).toBe("INTERVIEW_QUESTION");
+    expect(classifyUtterance(text, "systemAudio", "How did you ship it?").kind).toBe("FOLLOW_UP_QUESTION");
+  });
+
+  it("does not join a long sentence to the question after it", () => {
+    const long = Array.from({ length: 26 }, (_, i) => `word${i}`).join(" ") + ".";
+    expect(classifyUtterance(`${long} Why did you choose it?`, "systemAudio").question).toBe("Why did you choose it?");
+  });
+});
+
+describe("sentencesOf", () => {
+  it("splits only where punctuation is followed by white space", () => {
+    expect(sentencesOf("  Node.js is fine.  Why?\nOkay! ")).toEqual(["Node.js is fine.", "Why?", "Okay!"]);
+  });
+});
+
+describe("sameQuestion", () => {
+  it.each([
+    ["So tell me about your last project.", "Okay, tell me about your last project", true],
+    ["Can you explain caching?", "Explain caching", true],
+    ["What is your biggest strength?", "Why did you leave your last job?", false],
+    ["How do you test React components today", "How do you test React components", true],
+    ["so okay um", "so okay um", false],
+    ["", "anything", false],
+  ])("%j vs %j → %s", (a, b, same) => {
+    expect(sameQuestion(a, b)).toBe(same);
+    expect(sameQuestion(b, a)).toBe(same);
+  });
+});
