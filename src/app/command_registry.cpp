@@ -6,6 +6,7 @@
 #include "commands/session_commands.h"
 #include "commands/session_records_commands.h"
 #include "prep/account_commands.h"
+#include "prep/documents/document_commands.h"
 #include "session/session_controller.h"
 #include "settings/settings_commands.h"
 #include "update/update_commands.h"
@@ -20,6 +21,7 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   register_window_commands(dispatcher, window_pieces(state));
   audio::register_audio_capture_commands(dispatcher);
   if (state.account) prep::register_account_commands(dispatcher, state.account);
+  prep::register_document_commands(dispatcher);
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
 }
 
