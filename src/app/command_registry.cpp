@@ -7,6 +7,9 @@
 #include "commands/session_records_commands.h"
 #include "prep/account_commands.h"
 #include "prep/documents/document_commands.h"
+#include "prep/documents/document_reader.h"
+#include "prep/knowledge/knowledge_commands.h"
+#include "prep/resume/resume_commands.h"
 #include "session/session_controller.h"
 #include "settings/settings_commands.h"
 #include "update/update_commands.h"
@@ -23,6 +26,8 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   if (state.account) prep::register_account_commands(dispatcher, state.account);
   prep::register_document_commands(dispatcher);
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
+  prep::register_resume_commands(dispatcher, *state.database, state.settings, state.account, prep::read_document_text);
+  prep::register_knowledge_commands(dispatcher, *state.database, prep::read_document_text);
 }
 
 }  // namespace orvane::app
