@@ -43,6 +43,23 @@ test("the dashboard greets with the service's name as plain text and lists recen
   await expect(page.getByRole('heading', { name: 'Interview Sessions' })).toBeVisible();
 });
 
+test('a fact added on the resume page is listed as added by you, its text as typed', async ({ host, page }) => {
+  await page.goto(host.pageUrl('main'));
+  await page.getByRole('navigation', { name: 'Main navigation' }).getByRole('button', { name: 'Resume Intelligence' }).click();
+  await expect(page.getByText('No resume imported yet (PDF, DOCX or TXT).')).toBeVisible();
+  const facts = page.getByRole('region', { name: 'Facts about you' });
+  await expect(facts).toContainText('Import your resume and extract facts, or add your own below.');
+
+  const fact = 'Cut <em>report</em> time from 2 days to 2 hours';
+  await facts.getByRole('textbox', { name: 'New fact' }).fill(fact);
+  await facts.getByRole('textbox', { name: 'New fact' }).press('Enter');
+  await expect(facts.getByRole('heading')).toHaveText('Facts about you (1)');
+  await expect(facts.getByRole('button', { name: fact })).toBeVisible();
+  await expect(facts.locator('.kind-label')).toHaveText('Added by you');
+  await expect(facts.locator('em')).toHaveCount(0);
+  await expect(facts.getByRole('textbox', { name: 'New fact' })).toHaveValue('');
+});
+
 // needs career_api_get and career_api_post (service proxy commands)
 test.fixme('support shows help articles and sends a question, showing the reply as text', async ({ host, page }) => {
   await page.goto(host.pageUrl('main'));
