@@ -99,7 +99,10 @@ test.fixme('a resume is imported, analysed, improved into a new version and expo
     });
 
     await page.getByRole('button', { name: 'Analyze & Improve Resume' }).click();
-    await expect(page.getByRole('region', { name: 'Quality & Impact Assessment' })).toBeVisible();
+    const assessment = page.getByRole('region', { name: 'Quality & Impact Assessment' });
+    // The service's summary carries markup: it must read as characters.
+    await expect(assessment.getByText(/with <b>clear<\/b> structure\. <img src=x onerror=alert\(1\)>/)).toBeVisible();
+    await expect(page.locator('.resume-page img, .resume-page b')).toHaveCount(0);
     const bullets = page.getByRole('region', { name: 'Experience Bullet Improvements' });
     await bullets.getByRole('checkbox', { name: 'Approve edit' }).first().check();
     await bullets.getByRole('button', { name: 'Apply approved edits to resume' }).click();
@@ -118,4 +121,29 @@ test.fixme('a resume is imported, analysed, improved into a new version and expo
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
+});
+
+// needs career_api_get, career_api_put and career_api_post (service proxy commands)
+test.fixme('Career DNA saves target roles and the insights page reflects the profile', async ({ host, page }) => {
+  await page.goto(host.pageUrl('main'));
+  const nav = page.getByRole('navigation', { name: 'Main navigation' });
+  await nav.getByRole('button', { name: 'Career DNA' }).click();
+  await expect(page.getByRole('heading', { name: 'Career DNA' })).toBeVisible();
+  await page.getByLabel('Full name').fill('Ada Lovelace');
+  await page.getByLabel('Technical skills (comma-separated)').fill('SQL, Python');
+  const role = page.getByRole('textbox', { name: 'Target role' });
+  await role.fill('  Data   Analyst ');
+  await role.press('Enter');
+  await role.fill('data analyst');
+  await role.press('Enter');
+  await expect(page.getByRole('button', { name: /^Remove / })).toHaveCount(1);
+  await page.getByRole('button', { name: 'Save', exact: true }).click();
+  await expect(page.getByText('Career DNA saved')).toBeVisible();
+
+  await nav.getByRole('button', { name: 'Career Insights' }).click();
+  const summary = page.getByRole('definition').first();
+  await expect(page.getByRole('heading', { name: 'Career Insights' })).toBeVisible();
+  await expect(summary).toHaveText(/^\d+\/100$/);
+  await expect(page.getByLabel('Summary')).toContainText('Resume score—');
+  await expect(page.getByLabel('Interview practice')).toContainText('Skills on profile2');
 });
