@@ -6,6 +6,11 @@ const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   account: lazy(() => import("../pages/account/AccountPage")),
   live: lazy(() => import("../pages/live/LivePage")),
   sessions: lazy(() => import("../pages/sessions/SessionsPage")),
+  overview: lazy(() => import("../pages/overview/OverviewPage")),
+  support: lazy(() => import("../pages/support/SupportPage")),
+  resume: lazy(() => import("../pages/resume/ResumePage")),
+  career_dna: lazy(() => import("../pages/career_dna/CareerDnaPage")),
+  insights: lazy(() => import("../pages/insights/InsightsPage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {
