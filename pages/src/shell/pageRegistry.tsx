@@ -6,6 +6,9 @@ const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   account: lazy(() => import("../pages/account/AccountPage")),
   live: lazy(() => import("../pages/live/LivePage")),
   sessions: lazy(() => import("../pages/sessions/SessionsPage")),
+  job: lazy(() => import("../pages/job/JobPage")),
+  applications: lazy(() => import("../pages/applications/ApplicationsPage")),
+  knowledge: lazy(() => import("../pages/knowledge/KnowledgePage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {
