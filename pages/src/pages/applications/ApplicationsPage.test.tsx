@@ -82,7 +82,7 @@ it.each([
 });
 
 describe("adding", () => {
-  it("posts the trimmed form, closes it, toasts and reloads", async () => {
+  it("posts the trimmed form with a link as typed, closes it, toasts and reloads", async () => {
     await renderPage();
     await userEvent.click(screen.getByRole("button", { name: "Add application" }));
     const save = screen.getByRole("button", { name: "Save application" });
@@ -91,11 +91,12 @@ describe("adding", () => {
     await userEvent.type(screen.getByLabelText("Job title"), " Data Engineer ");
     await userEvent.type(screen.getByLabelText("Location"), "   ");
     await userEvent.selectOptions(screen.getByRole("combobox", { name: "Stage" }), "Interview");
+    await userEvent.type(screen.getByLabelText("Job link (optional)"), "gamma.jobs/7");
     await userEvent.type(screen.getByLabelText("Notes (optional)"), " Second round ");
     await userEvent.click(save);
 
     expect(bridge.callsOf("career_api_post")).toEqual([
-      { path: PATH, body: { company: "Gamma", jobTitle: "Data Engineer", jobUrl: "", notes: "Second round", stage: "INTERVIEW" } },
+      { path: PATH, body: { company: "Gamma", jobTitle: "Data Engineer", jobUrl: "gamma.jobs/7", notes: "Second round", stage: "INTERVIEW" } },
     ]);
     expect(screen.queryByRole("form", { name: "New application" })).toBeNull();
     expect(store.getState().notice).toBe("Application added");

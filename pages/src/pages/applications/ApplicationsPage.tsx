@@ -126,6 +126,8 @@ export default function ApplicationsPage() {
         <form
           className="card application-form"
           aria-label="New application"
+          // Links are kept as typed; only web addresses get an open button in the list.
+          noValidate
           onSubmit={(e) => {
             e.preventDefault();
             void add();
@@ -149,7 +151,7 @@ export default function ApplicationsPage() {
           </div>
           <label className="prep-field wide">
             <span>Job link (optional)</span>
-            <input type="url" {...field("jobUrl")} />
+            <input type="text" {...field("jobUrl")} />
           </label>
           <label className="prep-field wide">
             <span>Notes (optional)</span>

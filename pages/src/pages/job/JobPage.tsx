@@ -282,7 +282,7 @@ export default function JobPage() {
             onSave={() => void save()}
             onAnalyze={() => void analyze(editor)}
             onFromFile={() => void fillFromFile()}
-            onToggleLive={() => editor.id !== null && void setLiveJob(liveJobId === editor.id ? null : editor.id)}
+            onToggleLive={() => void setLiveJob(liveJobId === editor.id ? null : editor.id)}
             match={readMatch(matches[matchKey(editor)])}
           />
         ) : (
