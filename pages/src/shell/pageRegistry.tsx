@@ -9,6 +9,11 @@ const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   job: lazy(() => import("../pages/job/JobPage")),
   applications: lazy(() => import("../pages/applications/ApplicationsPage")),
   knowledge: lazy(() => import("../pages/knowledge/KnowledgePage")),
+  overview: lazy(() => import("../pages/overview/OverviewPage")),
+  support: lazy(() => import("../pages/support/SupportPage")),
+  resume: lazy(() => import("../pages/resume/ResumePage")),
+  career_dna: lazy(() => import("../pages/career_dna/CareerDnaPage")),
+  insights: lazy(() => import("../pages/insights/InsightsPage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {
