@@ -1,0 +1,104 @@
+import { mkdtempSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { expect, test } from './fixtures';
+
+// The dashboard, support and resume pages against the browser host and the stand-in service.
+test.use({ useStandin: true });
+
+const NAME = '<b>Ada</b> Lovelace';
+
+test.beforeEach(async ({ host }) => {
+  const signedUp = await host.invoke('account_register', {
+    name: NAME,
+    email: 'ada@example.com',
+    password: 'analytical1',
+    acceptTerms: true,
+  });
+  expect(signedUp.ok, JSON.stringify(signedUp)).toBe(true);
+});
+
+test.afterEach(async ({ host }) => {
+  await host.invoke('end_session');
+  // The Secret Service outlives this host; leave no sign-in behind for the next test.
+  await host.invoke('account_sign_out');
+});
+
+test("the dashboard greets with the service's name as plain text and lists recent sessions", async ({ host, page }) => {
+  expect((await host.invoke('start_session', { mode: 'live' })).ok).toBe(true);
+  expect((await host.invoke('end_session')).ok).toBe(true);
+
+  await page.goto(host.pageUrl('main'));
+  await expect(page.getByRole('heading', { name: 'Prepare smarter. Practice confidently. Perform better.' })).toBeVisible();
+  await expect(page.getByText(/^Good (morning|afternoon|evening), <b>Ada<\/b> · Orvane — Your AI Career Companion$/)).toBeVisible();
+  await expect(page.locator('.overview-page b')).toHaveCount(0);
+
+  const recent = page.getByRole('region', { name: 'Recent sessions' });
+  await expect(recent.getByRole('listitem')).toHaveCount(1);
+  await expect(recent.getByRole('listitem')).toContainText(/Live · 00:\d\d · 0 lines/);
+  // Signed in with nothing else prepared: one of four done.
+  await expect(page.getByRole('region', { name: 'Get ready' })).toContainText('1 of 4 done');
+
+  await recent.getByRole('button', { name: 'View all' }).click();
+  await expect(page.getByRole('heading', { name: 'Interview Sessions' })).toBeVisible();
+});
+
+// needs career_api_get and career_api_post (service proxy commands)
+test.fixme('support shows help articles and sends a question, showing the reply as text', async ({ host, page }) => {
+  await page.goto(host.pageUrl('main'));
+  await page.getByRole('button', { name: 'Support & Help' }).click();
+  const articles = page.getByRole('region', { name: 'Help articles' });
+  await expect(articles.locator('summary')).toHaveCount(3);
+  await articles.getByText('Setting up audio').click();
+  await expect(articles.getByText(/Pick the speaker the interview plays through/)).toBeVisible();
+
+  const question = '<i>mic</i> not heard';
+  await page.getByRole('textbox', { name: 'Your question' }).fill(question);
+  await page.getByRole('button', { name: 'Send to the Orvane team' }).click();
+  await expect(page.getByLabel('Reply')).toHaveText(`Thanks, the Orvane team received your message: "${question}".`);
+  await expect(page.locator('.support-page i')).toHaveCount(0);
+});
+
+// needs import_resume, read_document, save_resume_text, get_profile, the career store commands and
+// career_api_post / career_api_download with the stand-in's resume analysis and export replies
+test.fixme('a resume is imported, analysed, improved into a new version and exported', async ({ host, page }) => {
+  const dir = mkdtempSync(join(tmpdir(), 'orvane-resume-'));
+  try {
+    const cv = join(dir, 'jane-doe.txt');
+    writeFileSync(
+      cv,
+      'Jane Doe\nData Analyst\nLed the team that rebuilt reporting.\nBuilt dashboards used by 40 people daily.\n',
+    );
+    await host.queueDialogs([cv]);
+    await page.goto(host.pageUrl('main'));
+    await page.getByRole('button', { name: 'Resume Intelligence' }).first().click();
+    await page.getByRole('button', { name: 'Import resume' }).click();
+    const history = page.getByRole('region', { name: 'Resume Version History' });
+    await expect(history).toContainText('Imported (jane-doe.txt)');
+    await expect(page.getByRole('heading', { name: 'jane-doe.txt' })).toBeVisible();
+    expect((await host.askedDialogs())[0]).toMatchObject({
+      kind: 'open',
+      filters: [{ name: 'Resume', extensions: ['pdf', 'docx', 'txt', 'md'] }],
+    });
+
+    await page.getByRole('button', { name: 'Analyze & Improve Resume' }).click();
+    await expect(page.getByRole('region', { name: 'Quality & Impact Assessment' })).toBeVisible();
+    const bullets = page.getByRole('region', { name: 'Experience Bullet Improvements' });
+    await bullets.getByRole('checkbox', { name: 'Approve edit' }).first().check();
+    await bullets.getByRole('button', { name: 'Apply approved edits to resume' }).click();
+    await expect(history.getByText(/^Approved Edits \(1 bullets\)$/)).toBeVisible();
+    await expect(history.getByRole('button', { name: 'Restore version' })).toHaveCount(1);
+
+    const out = join(dir, 'jane-doe-orvane.pdf');
+    await host.queueDialogs([out]);
+    await page.getByRole('button', { name: 'Export resume' }).click();
+    await page.getByRole('button', { name: 'Save PDF' }).click();
+    const notice = page.getByText(/^Saved PDF \(\d+ KB\)$/);
+    await expect(notice).toBeVisible();
+    const kb = Number((await notice.textContent())!.match(/\((\d+) KB\)/)![1]);
+    expect(kb).toBe(Math.max(1, Math.round(statSync(out).size / 1024)));
+    expect((await host.askedDialogs())[1]).toMatchObject({ kind: 'save', defaultName: 'jane-doe-orvane.pdf' });
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
