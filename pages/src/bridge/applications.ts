@@ -1,5 +1,5 @@
 // Job applications, kept by the service and reached through the backend's career proxy.
-import { invoke } from "./client";
+import * as career from "./careerService";
 
 export type ApplicationStage =
   | "SAVED"
@@ -34,9 +34,7 @@ export interface NewApplication {
 const PATH = "/api/career/applications";
 
 /** The service's reply to the list request; `applications` may be missing. */
-export const listApplications = () => invoke<{ applications?: Application[] } | null>("career_api_get", { path: PATH });
-export const addApplication = (body: NewApplication) => invoke<unknown>("career_api_post", { path: PATH, body });
-export const setApplicationStage = (id: string, stage: ApplicationStage) =>
-  invoke<unknown>("career_api_put", { path: PATH, body: { id, stage } });
-export const deleteApplication = (id: string) =>
-  invoke<unknown>("career_api_delete", { path: `${PATH}?id=${encodeURIComponent(id)}` });
+export const listApplications = () => career.get<{ applications?: unknown } | null>(PATH);
+export const addApplication = (body: NewApplication) => career.post<unknown>(PATH, body);
+export const setApplicationStage = (id: string, stage: ApplicationStage) => career.put<unknown>(PATH, { id, stage });
+export const deleteApplication = (id: string) => career.del<unknown>(`${PATH}?id=${encodeURIComponent(id)}`);

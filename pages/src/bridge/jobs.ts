@@ -1,3 +1,4 @@
+import * as career from "./careerService";
 import { invoke } from "./client";
 import type { Job } from "./types";
 
@@ -27,12 +28,8 @@ export function saveJob(job: JobDraft): Promise<Job> {
 
 export const deleteJob = (id: string) => invoke<null>("delete_job", { id });
 
-/** A job description read from a PDF, DOCX, TXT or MD file, as normalised text. */
-export const readJobDescriptionFile = (path: string) => invoke<string>("read_document", { path });
-
 /** The opening search of the job service; `query` is an encoded form query without the "?". */
-export const searchOpportunities = (query: string) =>
-  invoke<unknown>("career_api_get", { path: `/api/career/opportunities?${query}` });
+export const searchOpportunities = (query: string) => career.get<unknown>(`/api/career/opportunities?${query}`);
 
 export interface MatchRequest {
   jobTitle?: string;
@@ -42,27 +39,10 @@ export interface MatchRequest {
 }
 
 /** The service's match analysis of a resume against a job description. */
-export const analyzeMatch = (body: MatchRequest) =>
-  invoke<unknown>("career_api_post", { path: "/api/career/jobs/analyze", body });
+export const analyzeMatch = (body: MatchRequest) => career.post<unknown>("/api/career/jobs/analyze", body);
 
 const MATCHES_KEY = "career:job_matches";
 
 /** The last match analysis per job id ("draft" for a job not saved yet). */
-export const loadJobMatches = () => invoke<unknown>("get_career_store", { key: MATCHES_KEY });
-export const saveJobMatches = (matches: Record<string, unknown>) =>
-  invoke<null>("save_career_store", { key: MATCHES_KEY, value: matches });
-
-/** The newest imported resume; only its text is read here. */
-export interface ResumeText {
-  text?: string;
-  preview?: string;
-}
-
-export const getResume = () => invoke<ResumeText | null>("get_resume");
-
-/** The candidate profile record; only the facts' texts are read here. */
-export interface ProfileFacts {
-  facts?: { id: string; kind: string; text: string }[];
-}
-
-export const getProfile = () => invoke<ProfileFacts>("get_profile");
+export const loadJobMatches = () => career.getStore<unknown>(MATCHES_KEY);
+export const saveJobMatches = (matches: Record<string, unknown>) => career.saveStore(MATCHES_KEY, matches);

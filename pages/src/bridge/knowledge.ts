@@ -18,9 +18,3 @@ export const importKnowledge = (path: string) => invoke<KnowledgeEntry>("import_
 export const addKnowledgeNote = (title: string, text: string) =>
   invoke<KnowledgeEntry>("add_knowledge_note", { title, text });
 export const deleteKnowledge = (id: string) => invoke<null>("delete_knowledge", { id });
-
-/** How many resume facts the copilot can draw on besides the knowledge base. */
-export async function countFacts(): Promise<number> {
-  const profile = await invoke<{ facts?: unknown[] } | null>("get_profile");
-  return Array.isArray(profile?.facts) ? profile.facts.length : 0;
-}

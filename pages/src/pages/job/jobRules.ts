@@ -1,6 +1,7 @@
 // What the job page computes without the backend: search queries, the job built from an
 // opening, the resume text sent for matching, and the service replies read defensively.
-import type { JobDraft, MatchRequest, ProfileFacts, ResumeText } from "../../bridge/jobs";
+import type { JobDraft, MatchRequest } from "../../bridge/jobs";
+import type { ProfileWithFacts, Resume } from "../../bridge/profile";
 
 export const TITLE_LIMIT = 200;
 export const COMPANY_LIMIT = 200;
@@ -143,7 +144,10 @@ export function jobFromOpportunity(o: Opportunity): JobDraft {
 }
 
 /** The resume text and every non-empty fact, one per line. */
-export function resumeTextFor(resume: ResumeText | null, profile: ProfileFacts | null): string {
+export function resumeTextFor(
+  resume: Pick<Resume, "text" | "preview"> | null,
+  profile: Pick<ProfileWithFacts, "facts"> | null,
+): string {
   const parts = [resume?.text || resume?.preview || "", ...(profile?.facts ?? []).map((f) => text(f?.text))];
   return parts.filter((part) => part.trim() !== "").join("\n");
 }
