@@ -2,7 +2,7 @@ import { expect, test } from './fixtures';
 import { failNext, signUp, standinRequests } from './careerHelpers';
 
 // The application tracker keeps its records on the service (the stand-in here).
-test.use({ useStandin: true, skipSignIn: false });
+test.use({ useStandin: true });
 
 test.afterEach(async ({ host }) => {
   await host.invoke('account_sign_out');
@@ -11,8 +11,8 @@ test.afterEach(async ({ host }) => {
 // FIXME: needs career_api_get, career_api_post, career_api_put and career_api_delete with the
 // stand-in's /api/career/applications store.
 test.fixme('an application is added, moved, moved back by a failed change, and deleted', async ({ host, standin, page }) => {
+  await signUp(host);
   await page.goto(host.pageUrl('main'));
-  await signUp(page);
   await page.getByRole('button', { name: 'Applications' }).click();
   await expect(page.getByText('No applications yet. Add one, or save jobs from Job Discovery.')).toBeVisible();
 

@@ -1,14 +1,15 @@
-import { expect, type Page } from '@playwright/test';
-import type { Standin } from './fixtures';
+import { expect } from '@playwright/test';
+import type { Host, Standin } from './fixtures';
 
-/** Creates an account on the stand-in from the welcome screen; career pages need a signed-in app. */
-export async function signUp(page: Page, email = 'grace@example.com') {
-  await page.getByRole('textbox', { name: 'Name' }).fill('Grace Hopper');
-  await page.getByRole('textbox', { name: 'Email' }).fill(email);
-  await page.getByLabel('Password').fill('compiler1');
-  await page.getByRole('checkbox').check();
-  await page.getByRole('button', { name: 'Create account', exact: true }).click();
-  await expect(page.getByRole('navigation', { name: 'Main navigation' })).toBeVisible();
+/** Signs the app in with a new stand-in account; the career proxy needs the account token. */
+export async function signUp(host: Host, email = 'grace@example.com') {
+  const reply = await host.invoke('account_register', {
+    name: 'Grace Hopper',
+    email,
+    password: 'compiler1',
+    acceptTerms: true,
+  });
+  expect(reply.ok, JSON.stringify(reply)).toBe(true);
 }
 
 export type StandinRequest = { method: string; path: string; query: string; body: unknown };
@@ -37,14 +38,4 @@ export async function failNext(standin: Standin, method: string, path: string, s
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ method, path, status, body: { error: 'Stand-in fault' } }),
   });
-}
-
-/** Queues the paths the next native open dialogs answer with. */
-export async function queueDialog(origin: string, token: string, paths: string[]) {
-  const reply = await fetch(`${origin}/ipc/dialog?token=${token}`, {
-    method: 'POST',
-    headers: { 'Content-Type': 'application/json' },
-    body: JSON.stringify({ paths }),
-  });
-  expect(reply.ok).toBe(true);
 }

@@ -5,7 +5,7 @@ import { signUp, standinRequests } from './careerHelpers';
 
 // The job page against the stand-in: openings found, a target job saved, made the live copilot
 // job and matched against the resume.
-test.use({ useStandin: true, skipSignIn: false });
+test.use({ useStandin: true });
 
 test.afterEach(async ({ host }) => {
   // The Secret Service outlives this host; leave no sign-in behind for the next test.
@@ -18,8 +18,8 @@ const DESCRIPTION =
 // FIXME: needs list_jobs, save_job, get_career_store, save_career_store, career_api_get and
 // career_api_post with the stand-in's opportunities and job analysis replies.
 test.fixme('a job is saved, set as the live copilot job and matched', async ({ host, standin, page }) => {
+  await signUp(host);
   await page.goto(host.pageUrl('main'));
-  await signUp(page);
   await page.getByRole('button', { name: 'Job Discovery & Match' }).click();
   await expect(page.getByRole('heading', { name: 'Opportunities & Job Match' })).toBeVisible();
 

@@ -1,13 +1,10 @@
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from './fixtures';
-import { queueDialog } from './careerHelpers';
 
 // The knowledge base is local: no account and no service needed.
 
-// FIXME: needs list_knowledge, add_knowledge_note, import_knowledge, delete_knowledge and the
-// browser host's POST /ipc/dialog.
-test.fixme('a note is added and a document imported, both listed until deleted', async ({ host, page }) => {
+test('a note is added and a document imported, both listed until deleted', async ({ host, page }) => {
   const file = join(host.home, 'design-notes.txt');
   writeFileSync(
     file,
@@ -24,7 +21,7 @@ test.fixme('a note is added and a document imported, both listed until deleted',
   await page.getByRole('button', { name: 'Add note' }).click();
   await expect(page.getByRole('textbox', { name: 'Note title' })).toHaveValue('');
 
-  await queueDialog(host.origin, host.token, [file]);
+  await host.queueDialogs([file]);
   await page.getByRole('button', { name: 'Import document (PDF, DOCX, TXT, MD)' }).click();
 
   const list = page.getByRole('region', { name: 'Documents and notes' });
