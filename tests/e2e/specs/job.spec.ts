@@ -1,4 +1,4 @@
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { expect, test } from './fixtures';
 import { signUp, standinRequests } from './careerHelpers';
@@ -60,4 +60,28 @@ test.fixme('a job is saved, set as the live copilot job and matched', async ({ h
   await page.getByRole('tab', { name: 'Job Match Analyzer' }).click();
   await page.getByRole('list', { name: 'Target jobs' }).getByRole('button', { name: /Platform Engineer/ }).click();
   await expect(page.getByRole('region', { name: 'Match analysis' })).toBeVisible();
+});
+
+test('a job description is filled from a file chosen in the open dialog', async ({ host, page }) => {
+  const file = join(host.home, 'Platform Engineer.MD');
+  writeFileSync(file, `# Platform Engineer\r\n\r\n\r\n${DESCRIPTION}\t\tApply   by Friday.\r\n`);
+  await host.queueDialogs([file, null]);
+
+  await page.goto(host.pageUrl('main'));
+  await page.getByRole('button', { name: 'Job Discovery & Match' }).click();
+  await page.getByRole('tab', { name: 'Job Match Analyzer' }).click();
+  await page.getByRole('button', { name: 'Add job' }).click();
+  const description = page.getByLabel('Job description');
+  await page.getByRole('button', { name: 'From file' }).click();
+  await expect(description).toHaveValue(`# Platform Engineer\n\n${DESCRIPTION} Apply by Friday.`);
+  await expect(page.getByRole('button', { name: 'Analyze match' })).toBeEnabled();
+
+  // A cancelled dialog leaves the description as it was.
+  await page.getByRole('button', { name: 'From file' }).click();
+  await expect.poll(async () => (await host.askedDialogs()).length).toBe(2);
+  await expect(description).toHaveValue(`# Platform Engineer\n\n${DESCRIPTION} Apply by Friday.`);
+  expect((await host.askedDialogs())[0]).toMatchObject({
+    kind: 'open',
+    filters: [{ name: 'Job description', extensions: ['pdf', 'docx', 'txt', 'md'] }],
+  });
 });
