@@ -9,7 +9,7 @@ test.afterEach(async ({ host }) => {
 });
 
 // FIXME: needs career_api_get, career_api_post, career_api_put and career_api_delete with the
-// stand-in's /api/career/applications store.
+// stand-in's /api/career/applications store (branch jobs-career; passes once it is merged).
 test.fixme('an application is added, moved, moved back by a failed change, and deleted', async ({ host, standin, page }) => {
   await signUp(host);
   await page.goto(host.pageUrl('main'));
