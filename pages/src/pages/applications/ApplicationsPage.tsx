@@ -3,6 +3,7 @@ import { useCallback, useEffect, useState } from "react";
 import { applicationsApi, openExternal } from "../../bridge";
 import type { Application, ApplicationStage } from "../../bridge/applications";
 import { CloseIcon } from "../../components/icons";
+import { messageOf } from "../../components/messageOf";
 import { useAppStore } from "../../stores/appStore";
 import {
   canSave,
@@ -19,8 +20,6 @@ import {
 } from "./applicationRules";
 import "../job/job.css";
 import "./applications.css";
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 function StageSelect({ label, value, onChange }: { label: string; value: string; onChange(stage: ApplicationStage): void }) {
   return (

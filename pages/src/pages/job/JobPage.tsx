@@ -6,6 +6,7 @@ import type { Job } from "../../bridge";
 import type { JobDraft } from "../../bridge/jobs";
 import { clip } from "../../components/clip";
 import { CloseIcon } from "../../components/icons";
+import { messageOf } from "../../components/messageOf";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { DiscoverPanel } from "./DiscoverPanel";
 import { JobEditor } from "./JobEditor";
@@ -28,8 +29,6 @@ export const SHORT_DESCRIPTION =
 export const deleteQuestion = (title: string) => `Delete "${title}"? Practice sessions for it are kept.`;
 
 type Tab = "discover" | "analyzer";
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export default function JobPage() {
   const storeApi = useAppStoreApi();

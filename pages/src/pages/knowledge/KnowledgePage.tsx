@@ -4,12 +4,11 @@ import { dialogs, knowledgeApi, profileApi } from "../../bridge";
 import type { KnowledgeEntry } from "../../bridge/knowledge";
 import { clip } from "../../components/clip";
 import { CloseIcon } from "../../components/icons";
+import { messageOf } from "../../components/messageOf";
 import { useAppStore } from "../../stores/appStore";
 import { canAddNote, entryLine, factsLine, isDocument, NOTE_TITLE_LIMIT } from "./knowledgeRules";
 import "../job/job.css";
 import "./knowledge.css";
-
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 const NOTE_PLACEHOLDER =
   "Write or paste notes. Separate topics with a blank line so each is found on its own.\n\nConflict story: At Acme I disagreed with my lead about…";
@@ -37,7 +36,7 @@ export default function KnowledgePage() {
 
   useEffect(reload, [reload]);
 
-  /** Runs one change at a time; the page reloads after it, whatever the outcome. */
+  /** Runs one change at a time; the list reloads after each change that went through. */
   const change = async (kind: Busy, work: () => Promise<boolean>) => {
     if (busy !== null) return;
     setError(null);
