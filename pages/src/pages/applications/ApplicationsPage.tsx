@@ -18,7 +18,7 @@ import {
   webHost,
   type ApplicationForm,
 } from "./applicationRules";
-import "../job/job.css";
+import "../prep.css";
 import "./applications.css";
 
 function StageSelect({ label, value, onChange }: { label: string; value: string; onChange(stage: ApplicationStage): void }) {

@@ -22,6 +22,7 @@ import {
   resumeTextFor,
   type Opportunity,
 } from "./jobRules";
+import "../prep.css";
 import "./job.css";
 
 export const SHORT_DESCRIPTION =

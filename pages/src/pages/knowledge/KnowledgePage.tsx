@@ -7,7 +7,7 @@ import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
 import { useAppStore } from "../../stores/appStore";
 import { canAddNote, entryLine, factsLine, isDocument, NOTE_TITLE_LIMIT } from "./knowledgeRules";
-import "../job/job.css";
+import "../prep.css";
 import "./knowledge.css";
 
 const NOTE_PLACEHOLDER =
