@@ -11,7 +11,7 @@ import {
   type Opportunity,
 } from "./jobRules";
 
-const opening = (extra: Partial<Opportunity> = {}): Opportunity => ({
+const OPENING: Opportunity = {
   id: "o1",
   title: "SDE-2",
   company: "Acme",
@@ -23,8 +23,7 @@ const opening = (extra: Partial<Opportunity> = {}): Opportunity => ({
   requiredSkills: ["Java", "AWS"],
   description: "Build payment services.",
   applyUrl: "",
-  ...extra,
-});
+};
 
 describe("opening search query", () => {
   it.each([
@@ -61,7 +60,7 @@ describe("search reply", () => {
 });
 
 it("builds a target job from an opening", () => {
-  expect(jobFromOpportunity(opening())).toEqual({
+  expect(jobFromOpportunity(OPENING)).toEqual({
     id: null,
     title: "SDE-2",
     company: "Acme",
