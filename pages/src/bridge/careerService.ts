@@ -9,6 +9,7 @@ export const saveStore = (key: string, value: unknown) => invoke<null>("save_car
 export const get = <T>(path: string) => invoke<T>("career_api_get", { path });
 export const post = <T>(path: string, body: unknown) => invoke<T>("career_api_post", { path, body });
 export const put = <T>(path: string, body: unknown) => invoke<T>("career_api_put", { path, body });
+export const del = <T>(path: string) => invoke<T>("career_api_delete", { path });
 /** POSTs `body` and writes the reply to `savePath`; resolves with the number of bytes written. */
 export const download = (path: string, body: unknown, savePath: string) =>
   invoke<number>("career_api_download", { path, body, savePath });

@@ -3,6 +3,8 @@ export * as settingsApi from "./settings";
 export * as sessionApi from "./session";
 export * as recordsApi from "./records";
 export * as jobsApi from "./jobs";
+export * as applicationsApi from "./applications";
+export * as knowledgeApi from "./knowledge";
 export * as windowsApi from "./windows";
 export * as audioApi from "./audio";
 export * as accountApi from "./account";

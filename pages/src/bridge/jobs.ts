@@ -1,3 +1,4 @@
+import * as career from "./careerService";
 import { invoke } from "./client";
 import type { Job } from "./types";
 
@@ -10,3 +11,38 @@ export async function listJobs(): Promise<Job[]> {
     throw error;
   }
 }
+
+/** A job as the editor holds it; `id` is null until it has been saved. */
+export interface JobDraft {
+  id: string | null;
+  title: string;
+  company: string;
+  description: string;
+}
+
+/** Saves a new job (no id) or replaces a saved one; gives the stored record with its id. */
+export function saveJob(job: JobDraft): Promise<Job> {
+  const { id, title, company, description } = job;
+  return invoke<Job>("save_job", id === null ? { title, company, description } : { id, title, company, description });
+}
+
+export const deleteJob = (id: string) => invoke<null>("delete_job", { id });
+
+/** The opening search of the job service; `query` is an encoded form query without the "?". */
+export const searchOpportunities = (query: string) => career.get<unknown>(`/api/career/opportunities?${query}`);
+
+export interface MatchRequest {
+  jobTitle?: string;
+  company?: string;
+  jobDescription: string;
+  resumeText?: string;
+}
+
+/** The service's match analysis of a resume against a job description. */
+export const analyzeMatch = (body: MatchRequest) => career.post<unknown>("/api/career/jobs/analyze", body);
+
+const MATCHES_KEY = "career:job_matches";
+
+/** The last match analysis per job id ("draft" for a job not saved yet). */
+export const loadJobMatches = () => career.getStore<unknown>(MATCHES_KEY);
+export const saveJobMatches = (matches: Record<string, unknown>) => career.saveStore(MATCHES_KEY, matches);

@@ -177,6 +177,9 @@ describe("main shell", () => {
   it.each([
     ["Live Interview Copilot", "Live Copilot"],
     ["Recent Activity", "Interview Sessions"],
+    ["Job Discovery & Match", "Opportunities & Job Match"],
+    ["Applications", "Applications"],
+    ["Knowledge Base", "Knowledge Base"],
   ])("opens %s from the navigation", async (entry, heading) => {
     bridge.on("check_capture_permissions", () => new Promise(() => {})).on("list_sessions", () => []);
     await renderShell();

@@ -1,0 +1,233 @@
+// The application tracker: records kept by the service, moved from stage to stage here.
+import { useCallback, useEffect, useState } from "react";
+import { applicationsApi, openExternal } from "../../bridge";
+import type { Application, ApplicationStage } from "../../bridge/applications";
+import { CloseIcon } from "../../components/icons";
+import { messageOf } from "../../components/messageOf";
+import { useAppStore } from "../../stores/appStore";
+import {
+  canSave,
+  companyLine,
+  deleteQuestion,
+  emptyForm,
+  isWebLink,
+  newApplication,
+  readApplications,
+  STAGES,
+  stageCounts,
+  webHost,
+  type ApplicationForm,
+} from "./applicationRules";
+import "../prep.css";
+import "./applications.css";
+
+function StageSelect({ label, value, onChange }: { label: string; value: string; onChange(stage: ApplicationStage): void }) {
+  return (
+    <select aria-label={label} value={value} onChange={(e) => onChange(e.target.value as ApplicationStage)}>
+      {STAGES.map((s) => (
+        <option key={s.value} value={s.value}>
+          {s.label}
+        </option>
+      ))}
+    </select>
+  );
+}
+
+export default function ApplicationsPage() {
+  const apiBaseUrl = useAppStore((s) => s.settings?.apiBaseUrl);
+  const showNotice = useAppStore((s) => s.showNotice);
+  const [applications, setApplications] = useState<Application[] | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [formOpen, setFormOpen] = useState(false);
+  const [form, setForm] = useState<ApplicationForm>(emptyForm);
+  const [adding, setAdding] = useState(false);
+  const [deleting, setDeleting] = useState<string | null>(null);
+
+  const reload = useCallback(async () => {
+    try {
+      setApplications(readApplications(await applicationsApi.listApplications()));
+    } catch (e) {
+      setError(messageOf(e));
+      setApplications([]);
+    }
+  }, []);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
+
+  const add = async () => {
+    if (adding || !canSave(form)) return;
+    setError(null);
+    setAdding(true);
+    try {
+      await applicationsApi.addApplication(newApplication(form));
+      setForm(emptyForm());
+      setFormOpen(false);
+      showNotice("Application added");
+      await reload();
+    } catch (e) {
+      setError(messageOf(e));
+    } finally {
+      setAdding(false);
+    }
+  };
+
+  const move = async (application: Application, stage: ApplicationStage) => {
+    setError(null);
+    setApplications((list) => list && list.map((a) => (a.id === application.id ? { ...a, stage } : a)));
+    try {
+      await applicationsApi.setApplicationStage(application.id, stage);
+    } catch (e) {
+      setError(messageOf(e));
+      await reload();
+    }
+  };
+
+  const remove = async (application: Application) => {
+    if (deleting !== null || !window.confirm(deleteQuestion(application))) return;
+    setError(null);
+    setDeleting(application.id);
+    try {
+      await applicationsApi.deleteApplication(application.id);
+      setApplications((list) => list && list.filter((a) => a.id !== application.id));
+    } catch (e) {
+      setError(messageOf(e));
+    } finally {
+      setDeleting(null);
+    }
+  };
+
+  const field = (key: keyof ApplicationForm) => ({
+    value: form[key],
+    onChange: (e: { target: { value: string } }) => setForm((f) => ({ ...f, [key]: e.target.value })),
+  });
+
+  return (
+    <div className="applications-page">
+      <header className="page-header">
+        <div>
+          <h1>Applications</h1>
+          <p className="page-line">
+            Track every application from saved to offer. Changes sync with {webHost(apiBaseUrl)}.
+          </p>
+        </div>
+        <button type="button" className="primary" aria-expanded={formOpen} onClick={() => setFormOpen((o) => !o)}>
+          Add application
+        </button>
+      </header>
+      {error ? (
+        <p className="error-text" role="alert">
+          {error}
+        </p>
+      ) : null}
+      {formOpen ? (
+        <form
+          className="card application-form"
+          aria-label="New application"
+          // Links are kept as typed; only web addresses get an open button in the list.
+          noValidate
+          onSubmit={(e) => {
+            e.preventDefault();
+            void add();
+          }}
+        >
+          <label className="prep-field">
+            <span>Company</span>
+            <input type="text" {...field("company")} />
+          </label>
+          <label className="prep-field">
+            <span>Job title</span>
+            <input type="text" {...field("jobTitle")} />
+          </label>
+          <label className="prep-field">
+            <span>Location</span>
+            <input type="text" {...field("location")} />
+          </label>
+          <div className="prep-field">
+            <span>Stage</span>
+            <StageSelect label="Stage" value={form.stage} onChange={(stage) => setForm((f) => ({ ...f, stage }))} />
+          </div>
+          <label className="prep-field wide">
+            <span>Job link (optional)</span>
+            <input type="text" {...field("jobUrl")} />
+          </label>
+          <label className="prep-field wide">
+            <span>Notes (optional)</span>
+            <textarea rows={3} {...field("notes")} />
+          </label>
+          <div className="button-row wide">
+            <button type="submit" className="primary" disabled={adding || !canSave(form)}>
+              {adding ? <span className="spinner" aria-hidden="true" /> : null}
+              Save application
+            </button>
+            <button type="button" className="secondary" onClick={() => setFormOpen(false)}>
+              Cancel
+            </button>
+          </div>
+        </form>
+      ) : null}
+      {applications === null ? (
+        <p className="waiting">
+          <span className="spinner" aria-hidden="true" />
+          <span className="sr-only">Loading applications</span>
+        </p>
+      ) : (
+        <>
+          {applications.length > 0 ? (
+            <ul className="chips stage-counts" aria-label="Applications by stage">
+              {stageCounts(applications).map((text) => (
+                <li key={text} className="chip">
+                  {text}
+                </li>
+              ))}
+            </ul>
+          ) : null}
+          {applications.length === 0 ? (
+            <p className="muted">No applications yet. Add one, or save jobs from Job Discovery.</p>
+          ) : (
+            <ul className="application-list" aria-label="Applications">
+              {applications.map((a) => (
+                <li key={a.id} className="card application">
+                  <div className="application-text">
+                    <h3>{a.jobTitle}</h3>
+                    <p className="muted">{companyLine(a)}</p>
+                    {a.notes ? <p className="application-notes">{a.notes}</p> : null}
+                  </div>
+                  <div className="application-actions">
+                    <StageSelect label={`Stage for ${a.jobTitle}`} value={a.stage} onChange={(s) => void move(a, s)} />
+                    {isWebLink(a.jobUrl) ? (
+                      <button
+                        type="button"
+                        className="icon-button"
+                        aria-label="Open job link"
+                        onClick={() => openExternal(a.jobUrl!)}
+                      >
+                        <LinkIcon />
+                      </button>
+                    ) : null}
+                    <button
+                      type="button"
+                      className="icon-button"
+                      aria-label={`Delete ${a.jobTitle} at ${a.company}`}
+                      disabled={deleting !== null}
+                      onClick={() => void remove(a)}
+                    >
+                      <CloseIcon />
+                    </button>
+                  </div>
+                </li>
+              ))}
+            </ul>
+          )}
+        </>
+      )}
+    </div>
+  );
+}
+
+const LinkIcon = () => (
+  <svg width="16" height="16" viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth="2" aria-hidden="true">
+    <path d="M14 4h6v6M20 4l-9 9M18 14v5a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V7a1 1 0 0 1 1-1h5" />
+  </svg>
+);

@@ -1,0 +1,297 @@
+// Job discovery and match: live openings, the saved target jobs with their editor, and the
+// service's analysis of the resume against a job, kept per job in the career store.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { dialogs, jobsApi, profileApi } from "../../bridge";
+import type { Job } from "../../bridge";
+import type { JobDraft } from "../../bridge/jobs";
+import { clip } from "../../components/clip";
+import { CloseIcon } from "../../components/icons";
+import { messageOf } from "../../components/messageOf";
+import { useAppStore, useAppStoreApi } from "../../stores/appStore";
+import { DiscoverPanel } from "./DiscoverPanel";
+import { JobEditor } from "./JobEditor";
+import {
+  canAnalyze,
+  DESCRIPTION_LIMIT,
+  emptyJob,
+  jobFromOpportunity,
+  matchKey,
+  matchRequest,
+  readMatch,
+  readMatches,
+  resumeTextFor,
+  type Opportunity,
+} from "./jobRules";
+import "../prep.css";
+import "./job.css";
+
+export const SHORT_DESCRIPTION =
+  "Paste or import a job description (at least 30 characters) to run Job Match Analysis.";
+export const deleteQuestion = (title: string) => `Delete "${title}"? Practice sessions for it are kept.`;
+
+type Tab = "discover" | "analyzer";
+
+export default function JobPage() {
+  const storeApi = useAppStoreApi();
+  const liveJobId = useAppStore((s) => (s.settings ? s.settings.copilot.jobId : undefined));
+  const [tab, setTab] = useState<Tab>("discover");
+  const [jobs, setJobs] = useState<Job[]>([]);
+  const [matches, setMatches] = useState<Record<string, unknown>>({});
+  const [editor, setEditor] = useState<JobDraft | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [targeting, setTargeting] = useState<Opportunity | null>(null);
+  const [saving, setSaving] = useState(false);
+  const [analyzing, setAnalyzing] = useState(false);
+  const [reading, setReading] = useState(false);
+  const [settingLive, setSettingLive] = useState(false);
+  const [deleting, setDeleting] = useState<string | null>(null);
+
+  // The analyses map as last set, for the save that follows a new analysis.
+  const matchesRef = useRef(matches);
+  // Bumped whenever a different job is opened, so a late save result doesn't stamp its id on it.
+  const editorSerial = useRef(0);
+
+  const reloadJobs = useCallback(() => {
+    jobsApi.listJobs().then(setJobs, (e: unknown) => setError(messageOf(e)));
+  }, []);
+
+  useEffect(() => {
+    reloadJobs();
+    jobsApi.loadJobMatches().then(
+      (stored) => {
+        // Analyses made while the map was loading win over the stored ones.
+        matchesRef.current = { ...readMatches(stored), ...matchesRef.current };
+        setMatches(matchesRef.current);
+      },
+      () => {},
+    );
+  }, [reloadJobs]);
+
+  const openInEditor = (job: JobDraft | null) => {
+    editorSerial.current += 1;
+    setEditor(job);
+  };
+
+  /** Gives the editor the id a save returned, if it still holds the job that was saved. */
+  const adoptId = (serial: number, id: string) => {
+    if (serial === editorSerial.current) setEditor((current) => (current ? { ...current, id } : current));
+  };
+
+  const setLiveJob = async (id: string | null) => {
+    const { settings, saveSettings } = storeApi.getState();
+    if (!settings) return;
+    setSettingLive(true);
+    try {
+      await saveSettings({ ...settings, copilot: { ...settings.copilot, jobId: id } });
+    } finally {
+      setSettingLive(false);
+    }
+  };
+
+  const analyze = async (job: JobDraft) => {
+    if (analyzing) return;
+    setError(null);
+    if (!canAnalyze(job.description)) {
+      setError(SHORT_DESCRIPTION);
+      return;
+    }
+    const serial = editorSerial.current;
+    setAnalyzing(true);
+    try {
+      let target = job;
+      if (target.id === null && target.title.trim() !== "") {
+        const saved = await jobsApi.saveJob(target);
+        target = { ...target, id: saved.id };
+        adoptId(serial, saved.id);
+        reloadJobs();
+      }
+      const [resume, profile] = await Promise.all([
+        profileApi.getResume().catch(() => null),
+        profileApi.getProfile().catch(() => null),
+      ]);
+      const analysis = await jobsApi.analyzeMatch(matchRequest(target, resumeTextFor(resume, profile)));
+      matchesRef.current = { ...matchesRef.current, [matchKey(target)]: analysis };
+      setMatches(matchesRef.current);
+      await jobsApi.saveJobMatches(matchesRef.current);
+    } catch (e) {
+      setError(messageOf(e));
+    } finally {
+      setAnalyzing(false);
+    }
+  };
+
+  const target = async (opening: Opportunity) => {
+    if (targeting !== null || analyzing) return;
+    setError(null);
+    setTargeting(opening);
+    const draft = jobFromOpportunity(opening);
+    try {
+      let saved: Job;
+      try {
+        saved = await jobsApi.saveJob(draft);
+      } catch (e) {
+        openInEditor(draft);
+        setTab("analyzer");
+        setError(messageOf(e));
+        return;
+      }
+      const job = { ...draft, id: saved.id };
+      openInEditor(job);
+      void setLiveJob(saved.id);
+      setTab("analyzer");
+      reloadJobs();
+      await analyze(job);
+    } finally {
+      setTargeting(null);
+    }
+  };
+
+  const save = async () => {
+    if (!editor || saving) return;
+    setError(null);
+    setSaving(true);
+    const serial = editorSerial.current;
+    try {
+      const saved = await jobsApi.saveJob(editor);
+      adoptId(serial, saved.id);
+      reloadJobs();
+    } catch (e) {
+      setError(messageOf(e));
+    } finally {
+      setSaving(false);
+    }
+  };
+
+  const fillFromFile = async () => {
+    if (reading) return;
+    setError(null);
+    setReading(true);
+    const serial = editorSerial.current;
+    try {
+      const path = await dialogs.openFileDialog({
+        filters: [{ name: "Job description", extensions: ["pdf", "docx", "txt", "md"] }],
+      });
+      if (path === null) return;
+      const text = await profileApi.readDocument(path);
+      if (serial === editorSerial.current) {
+        setEditor((current) => (current ? { ...current, description: clip(text, DESCRIPTION_LIMIT) } : current));
+      }
+    } catch (e) {
+      setError(messageOf(e));
+    } finally {
+      setReading(false);
+    }
+  };
+
+  const remove = async (job: Job) => {
+    if (deleting !== null || !window.confirm(deleteQuestion(job.title))) return;
+    setError(null);
+    setDeleting(job.id);
+    try {
+      await jobsApi.deleteJob(job.id);
+      if (editor?.id === job.id) openInEditor(null);
+      reloadJobs();
+    } catch (e) {
+      setError(messageOf(e));
+    } finally {
+      setDeleting(null);
+    }
+  };
+
+  const open = (job: Job) =>
+    openInEditor({ id: job.id, title: job.title, company: job.company, description: job.description ?? "" });
+
+  return (
+    <div className="job-page">
+      <header className="page-header">
+        <div>
+          <h1>Opportunities & Job Match</h1>
+          <p className="page-line">
+            Discover live Indian IT job postings, evaluate deterministic resume match fit, and shape your live interview
+            copilot context.
+          </p>
+        </div>
+      </header>
+      <div className="tabs" role="tablist">
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === "discover"}
+          className={tab === "discover" ? "tab current" : "tab"}
+          onClick={() => setTab("discover")}
+        >
+          Discover Live Jobs
+        </button>
+        <button
+          type="button"
+          role="tab"
+          aria-selected={tab === "analyzer"}
+          className={tab === "analyzer" ? "tab current" : "tab"}
+          onClick={() => setTab("analyzer")}
+        >
+          Job Match Analyzer
+        </button>
+      </div>
+      {error ? (
+        <p className="error-text" role="alert">
+          {error}
+        </p>
+      ) : null}
+      {/* Both panels stay mounted so the search results survive a visit to the analyser. */}
+      <div role="tabpanel" aria-label="Discover Live Jobs" hidden={tab !== "discover"}>
+        <DiscoverPanel targeting={targeting} onTarget={(o) => void target(o)} />
+      </div>
+      <div role="tabpanel" aria-label="Job Match Analyzer" hidden={tab !== "analyzer"} className="analyzer">
+        <aside className="target-jobs">
+          <button type="button" className="primary" onClick={() => openInEditor(emptyJob())}>
+            Add job
+          </button>
+          {jobs.length === 0 ? (
+            <p className="muted">No target jobs yet.</p>
+          ) : (
+            <ul className="job-list" aria-label="Target jobs">
+              {jobs.map((job) => (
+                <li key={job.id} className={editor?.id === job.id ? "job-item current" : "job-item"}>
+                  <button type="button" className="job-choose" onClick={() => open(job)}>
+                    <span className="job-title">
+                      {job.title}
+                      {job.id === liveJobId ? <span className="active-badge">Active</span> : null}
+                    </span>
+                    <span className="muted">{job.company}</span>
+                  </button>
+                  <button
+                    type="button"
+                    className="icon-button"
+                    aria-label="Delete job"
+                    disabled={deleting !== null}
+                    onClick={() => void remove(job)}
+                  >
+                    <CloseIcon />
+                  </button>
+                </li>
+              ))}
+            </ul>
+          )}
+        </aside>
+        {editor ? (
+          <JobEditor
+            job={editor}
+            onChange={setEditor}
+            liveJobId={liveJobId}
+            busy={{ saving, analyzing, reading, settingLive }}
+            onSave={() => void save()}
+            onAnalyze={() => void analyze(editor)}
+            onFromFile={() => void fillFromFile()}
+            onToggleLive={() => void setLiveJob(liveJobId === editor.id ? null : editor.id)}
+            match={readMatch(matches[matchKey(editor)])}
+          />
+        ) : (
+          <section className="card job-editor empty-card">
+            <p>Select a job or add a new one.</p>
+            <p className="muted">Its requirements shape interview questions and real-time copilot answers.</p>
+          </section>
+        )}
+      </div>
+    </div>
+  );
+}
