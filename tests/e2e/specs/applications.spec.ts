@@ -8,9 +8,7 @@ test.afterEach(async ({ host }) => {
   await host.invoke('account_sign_out');
 });
 
-// FIXME: needs career_api_get, career_api_post, career_api_put and career_api_delete with the
-// stand-in's /api/career/applications store (branch jobs-career; passes once it is merged).
-test.fixme('an application is added, moved, moved back by a failed change, and deleted', async ({ host, standin, page }) => {
+test('an application is added, moved, moved back by a failed change, and deleted', async ({ host, standin, page }) => {
   await signUp(host);
   await page.goto(host.pageUrl('main'));
   await page.getByRole('button', { name: 'Applications' }).click();

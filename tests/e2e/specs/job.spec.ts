@@ -15,10 +15,7 @@ test.afterEach(async ({ host }) => {
 const DESCRIPTION =
   'Run the payments platform: Java services on AWS, Kafka pipelines, on-call rotation and design reviews.';
 
-// FIXME: needs list_jobs, save_job, get_career_store, save_career_store, career_api_get and
-// career_api_post with the stand-in's opportunities and job analysis replies (branch jobs-career;
-// passes once it is merged).
-test.fixme('a job is saved, set as the live copilot job and matched', async ({ host, standin, page }) => {
+test('a job is saved, set as the live copilot job and matched', async ({ host, standin, page }) => {
   await signUp(host);
   await page.goto(host.pageUrl('main'));
   await page.getByRole('button', { name: 'Job Discovery & Match' }).click();
