@@ -11,3 +11,5 @@ export { openExternal, siteUrl } from "./links";
 export * as dialogs from "./dialogs";
 export * as events from "./events";
 export type * from "./types";
+export * as practiceApi from "./practice";
+export * as careerApi from "./career";

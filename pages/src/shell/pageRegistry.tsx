@@ -6,6 +6,7 @@ const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   account: lazy(() => import("../pages/account/AccountPage")),
   live: lazy(() => import("../pages/live/LivePage")),
   sessions: lazy(() => import("../pages/sessions/SessionsPage")),
+  practice: lazy(() => import("../pages/practice/PracticePage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {
