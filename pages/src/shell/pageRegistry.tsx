@@ -7,6 +7,8 @@ const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   live: lazy(() => import("../pages/live/LivePage")),
   sessions: lazy(() => import("../pages/sessions/SessionsPage")),
   practice: lazy(() => import("../pages/practice/PracticePage")),
+  mock: lazy(() => import("../pages/mock/MockPage")),
+  reports: lazy(() => import("../pages/reports/ReportsPage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {
