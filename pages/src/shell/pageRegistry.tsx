@@ -15,6 +15,7 @@ const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   coding: assistantsPage,
   sql: assistantsPage,
   system_design: assistantsPage,
+  roadmap: lazy(() => import("../pages/roadmap/RoadmapPage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {
