@@ -200,7 +200,7 @@ function Plan({ roadmap: r, onChange }: { roadmap: Roadmap; onChange: (next: Roa
         <h2>{r.roadmapTitle}</h2>
         <p className="preserve-lines">{r.executiveSummary}</p>
         <p>
-          Topics Completed <strong aria-label="Topics completed">{progressText(r)}</strong>
+          Topics Completed <strong>{progressText(r)}</strong>
         </p>
       </section>
       {gaps.length > 0 ? (
