@@ -545,8 +545,9 @@ function ConversationView(p: ConversationProps) {
             value={p.box}
             disabled={p.paused}
             onChange={(e) => {
+              // Pasted or dropped text is not typing: it says nothing about when the answer began.
               const kind = (e.nativeEvent as InputEvent).inputType ?? "";
-              p.onBox(e.target.value, !kind.startsWith("insertFromPaste") && kind !== "insertFromDrop");
+              p.onBox(e.target.value, kind !== "" && !kind.includes("Paste") && kind !== "insertFromDrop");
             }}
           />
           <div className="button-row">
