@@ -33,6 +33,15 @@ export async function invoke<T>(cmd: string, args: Record<string, unknown> = {})
   }
 }
 
+/** Calls a window-shell function; failures throw like `invoke`. */
+export async function shell<T>(op: string, args: Record<string, unknown> = {}): Promise<T> {
+  try {
+    return (await current().shell(op, args)) as T;
+  } catch (reason) {
+    throw new Error(commandErrorMessage(op, reason));
+  }
+}
+
 /** Subscribes to a backend event; call the returned function to unsubscribe. */
 export function listen<E extends EventName>(event: E, handler: (payload: EventMap[E]) => void): () => void {
   return current().listen(event, handler as (payload: unknown) => void);

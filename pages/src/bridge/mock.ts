@@ -29,6 +29,11 @@ export class MockBridge implements Transport {
     }
   }
 
+  /** Window-shell functions are answered by handlers registered as "shell:{op}". */
+  shell(op: string, args: Record<string, unknown>): Promise<unknown> {
+    return this.invoke(`shell:${op}`, args);
+  }
+
   listen(event: string, handler: (payload: unknown) => void): () => void {
     return this.hub.add(event, handler);
   }

@@ -9,6 +9,8 @@ export interface Transport {
   invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: EventHandler): () => void;
   platform(): Promise<Platform>;
+  /** A window-shell function (file dialogs, the title bar's window operations); replies as `invoke`. */
+  shell(op: string, args: Record<string, unknown>): Promise<unknown>;
 }
 
 /** What the desktop host injects before any page script runs. */
@@ -107,6 +109,9 @@ export function desktopTransport(win: Window = window): Transport {
     async invoke(cmd, args) {
       return unwrapReply(await handler.postMessage({ cmd, args }));
     },
+    async shell(op, args) {
+      return unwrapReply(await handler.postMessage({ shell: op, args }));
+    },
     listen: (event, h) => hub.add(event, h),
     platform: async () => asPlatform(injected.platform) ?? DEFAULT_PLATFORM,
   };
@@ -140,24 +145,27 @@ export function browserTransport(
     });
   });
 
+  const post = async (path: string, body: unknown, name: string) => {
+    const response = await fetchImpl(path, {
+      method: "POST",
+      headers: { "Content-Type": "application/json", "X-Orvane-Token": token },
+      body: JSON.stringify(body),
+    });
+    const text = await response.text();
+    try {
+      return unwrapReply(text);
+    } catch (reason) {
+      if (reason === undefined && !response.ok) {
+        throw new Error(`Command ${name} failed (HTTP ${response.status})`);
+      }
+      throw reason;
+    }
+  };
+
   return {
     windowLabel: label,
-    async invoke(cmd, args) {
-      const response = await fetchImpl("/ipc/invoke", {
-        method: "POST",
-        headers: { "Content-Type": "application/json", "X-Orvane-Token": token },
-        body: JSON.stringify({ window: label, cmd, args }),
-      });
-      const text = await response.text();
-      try {
-        return unwrapReply(text);
-      } catch (reason) {
-        if (reason === undefined && !response.ok) {
-          throw new Error(`Command ${cmd} failed (HTTP ${response.status})`);
-        }
-        throw reason;
-      }
-    },
+    invoke: (cmd, args) => post("/ipc/invoke", { window: label, cmd, args }, cmd),
+    shell: (op, args) => post("/ipc/shell", { window: label, op, args }, op),
     listen: (event, h) => hub.add(event, h),
     async platform() {
       try {

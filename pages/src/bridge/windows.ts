@@ -1,4 +1,4 @@
-import { invoke } from "./client";
+import { invoke, shell } from "./client";
 import type { ScreenShieldStatus } from "./types";
 
 export const showMain = () => invoke<null>("show_main");
@@ -16,3 +16,10 @@ export const toggleScreenShield = () => invoke<boolean>("toggle_screen_shield");
 export const getScreenShield = () => invoke<boolean>("get_screen_shield");
 /** Null until the shield has been applied to a window. */
 export const getScreenShieldStatus = () => invoke<ScreenShieldStatus | null>("get_screen_shield_status");
+
+/** The window shell's own operations on the calling window: the title bar's fallback when a command fails. */
+export const windowShell = {
+  minimize: () => shell<null>("minimize"),
+  toggleMaximize: () => shell<boolean>("toggle_maximize"),
+  close: () => shell<null>("close"),
+};

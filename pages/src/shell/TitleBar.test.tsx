@@ -95,3 +95,41 @@ describe("screen shield button", () => {
     expect(shown(button)).toMatchObject({ label: "Screen Shield unavailable", warning: true });
   });
 });
+
+describe("window buttons", () => {
+  const failing = () => {
+    throw "Window 'main' was not found";
+  };
+
+  it("use the window shell when the window command fails, inverting the shown maximise state", async () => {
+    bridge
+      .on("get_screen_shield", () => false)
+      .on("get_screen_shield_status", () => null)
+      .on("minimize_main", failing)
+      .on("toggle_maximize_main", failing)
+      .on("close_main", failing)
+      .on("shell:minimize", () => null)
+      .on("shell:toggle_maximize", () => true)
+      .on("shell:close", () => null);
+    await renderTitleBar();
+    await userEvent.click(screen.getByRole("button", { name: "Minimize window" }));
+    await userEvent.click(screen.getByRole("button", { name: "Maximize window" }));
+    expect((await screen.findByRole("button", { name: "Restore window" })).getAttribute("title")).toBe("Restore");
+    await userEvent.click(screen.getByRole("button", { name: "Close application" }));
+    const clicks = bridge.calls.map((c) => c.cmd).filter((c) => !c.startsWith("get_") && !c.startsWith("is_"));
+    expect(clicks).toEqual(["minimize_main", "shell:minimize", "toggle_maximize_main", "shell:toggle_maximize", "close_main", "shell:close"]);
+  });
+
+  it("show the commands' own results and leave the shell alone when they succeed", async () => {
+    bridge
+      .on("get_screen_shield", () => false)
+      .on("get_screen_shield_status", () => null)
+      .on("toggle_maximize_main", () => true)
+      .on("minimize_main", () => null);
+    await renderTitleBar();
+    await userEvent.click(screen.getByRole("button", { name: "Maximize window" }));
+    await userEvent.click(screen.getByRole("button", { name: "Minimize window" }));
+    await screen.findByRole("button", { name: "Restore window" });
+    expect(bridge.calls.some((c) => c.cmd.startsWith("shell:"))).toBe(false);
+  });
+});

@@ -33,14 +33,20 @@ export function TitleBar() {
       setShieldStatus(status);
     }, showError);
   const shieldView = shieldButtonView(shield, shieldStatus);
-  // The pages have no window operations of their own besides the host's commands, so a failure
-  // is reported rather than worked around.
-  const minimize = () => windowsApi.minimizeMain().catch(showError);
-  const toggleMaximize = () => windowsApi.toggleMaximizeMain().then(setMaximized, showError);
+  // When a window command fails, the window shell's own operation does the job instead; only if
+  // that fails too is the failure shown.
+  const minimize = () =>
+    windowsApi.minimizeMain().catch(() => windowsApi.windowShell.minimize().catch(showError));
+  const toggleMaximize = () =>
+    windowsApi.toggleMaximizeMain().then(setMaximized, () =>
+      windowsApi.windowShell.toggleMaximize().then(() => setMaximized((shown) => !shown), showError),
+    );
   const close = () =>
-    windowsApi.closeMain().catch(() => {
-      window.close();
-    });
+    windowsApi.closeMain().catch(() =>
+      windowsApi.windowShell.close().catch(() => {
+        window.close();
+      }),
+    );
 
   return (
     <header className="title-bar">

@@ -16,6 +16,11 @@ const PAGES: Record<string, LazyExoticComponent<ComponentType>> = {
   sql: assistantsPage,
   system_design: assistantsPage,
   roadmap: lazy(() => import("../pages/roadmap/RoadmapPage")),
+  overview: lazy(() => import("../pages/overview/OverviewPage")),
+  support: lazy(() => import("../pages/support/SupportPage")),
+  resume: lazy(() => import("../pages/resume/ResumePage")),
+  career_dna: lazy(() => import("../pages/career_dna/CareerDnaPage")),
+  insights: lazy(() => import("../pages/insights/InsightsPage")),
 };
 
 export function pageFor(id: string): LazyExoticComponent<ComponentType> | null {

@@ -6,8 +6,8 @@ import type { SessionMode, SessionSnapshot, Settings } from "../bridge";
 
 export const NOTICE_MS = 5000;
 
-// The dashboard isn't built yet, so the main shell opens on AI Settings until it is.
-export const START_PAGE = "settings";
+// The main shell opens on the dashboard.
+export const START_PAGE = "overview";
 
 export interface AppState {
   page: string;

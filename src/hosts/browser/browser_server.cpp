@@ -4,7 +4,9 @@
 
 #include <future>
 
+#include "app/window_commands.h"
 #include "hosts/assets/assets.h"
+#include "hosts/shell/shell_requests.h"
 
 namespace orvane::browser_host {
 namespace {
@@ -111,6 +113,58 @@ void BrowserServer::install_routes() {
         },
         [this, subscriber](bool) { events_.unsubscribe(subscriber); });
   });
+
+  server_->Post("/ipc/shell", [this](const Request& req, Response& res) {
+    Json body = Json::parse(req.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object() || !body.value("op", Json()).is_string()) {
+      reply_json(res, {{"ok", false}, {"error", "The request must be a JSON object with an operation name."}}, 400);
+      return;
+    }
+    std::string window = body.value("window", "main");
+    if (window != "main" && window != "copilot") window = "main";
+    Json args = body.contains("args") ? body["args"] : Json::object();
+    // A window closed from its page takes the path of its close button, on the main thread.
+    auto pieces = app::window_pieces(backend_.state());
+    hosts::ShellPieces shell{windows_, dialogs_, [pieces](std::string_view label) {
+                               std::string owned(label);
+                               pieces.main_thread->post([pieces, owned] { app::on_close_requested(pieces, owned); });
+                             }};
+    std::promise<commands::Reply> promise;
+    auto reply = promise.get_future();
+    hosts::handle_shell_request(shell, window, body["op"].get<std::string>(), args,
+                                [&promise](commands::Reply r) { promise.set_value(std::move(r)); });
+    auto result = reply.get();
+    if (result)
+      reply_json(res, {{"ok", true}, {"value", *result}});
+    else
+      reply_json(res, {{"ok", false}, {"error", result.error()}});
+  });
+
+  // Answers for the next dialogs, in order: each path answers one dialog, null (or an empty list)
+  // answers one as cancelled.
+  server_->Post("/ipc/dialog", [this](const Request& req, Response& res) {
+    Json body = Json::parse(req.body, nullptr, false);
+    if (!body.is_object() || !body.value("paths", Json()).is_array()) {
+      reply_json(res, {{"ok", false}, {"error", "The request must be a JSON object with a list of paths."}}, 400);
+      return;
+    }
+    std::vector<std::optional<std::string>> answers;
+    for (const Json& p : body["paths"]) {
+      if (p.is_null()) {
+        answers.emplace_back();
+      } else if (p.is_string() && p.get<std::string>().starts_with('/')) {
+        answers.emplace_back(p.get<std::string>());
+      } else {
+        reply_json(res, {{"ok", false}, {"error", "Each path must be absolute, or null for a cancelled dialog."}}, 400);
+        return;
+      }
+    }
+    if (answers.empty()) answers.emplace_back();
+    dialogs_.queue(std::move(answers));
+    reply_json(res, {{"ok", true}});
+  });
+
+  server_->Get("/ipc/dialog", [this](const Request&, Response& res) { reply_json(res, dialogs_.to_json()); });
 
   server_->Get("/ipc/windows", [this](const Request&, Response& res) { reply_json(res, windows_.to_json()); });
 

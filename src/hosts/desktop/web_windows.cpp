@@ -7,7 +7,9 @@
 #include "core/app_identity.h"
 #include "core/logging.h"
 #include "hosts/assets/assets.h"
+#include "hosts/desktop/file_chooser.h"
 #include "hosts/desktop/single_instance.h"
+#include "hosts/shell/shell_requests.h"
 // Last: Xlib's macros ("Status", "Bool") would otherwise rename our own types.
 #include <gdk/gdkx.h>
 #undef Status
@@ -157,21 +159,26 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
       g_free(text);
     }
   }
-  if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+  bool is_command = message.is_object() && message.value("cmd", Json()).is_string();
+  bool is_shell = message.is_object() && message.value("shell", Json()).is_string();
+  if (!is_command && !is_shell) {
     send_reply(pending, std::unexpected("The message must be an object with a command name."));
     delete pending;
     return TRUE;
   }
   Json args = message.contains("args") ? message["args"] : Json::object();
-  std::string cmd = message["cmd"].get<std::string>();
   MainThread& main_thread = window->owner->main_thread();
-  window->owner->handle_call(*window, std::move(cmd), std::move(args), [pending, &main_thread](commands::Reply result) {
+  auto answer = [pending, &main_thread](commands::Reply result) {
     // Replies go out on the main thread, where the reply object lives.
     main_thread.post([pending, result = std::move(result)] {
       send_reply(pending, result);
       delete pending;
     });
-  });
+  };
+  if (is_shell)
+    window->owner->handle_shell(*window, message["shell"].get<std::string>(), std::move(args), std::move(answer));
+  else
+    window->owner->handle_call(*window, message["cmd"].get<std::string>(), std::move(args), std::move(answer));
   return TRUE;
 }
 
@@ -341,6 +348,17 @@ void WebWindows::handle_call(Window& window, std::string cmd, Json args, std::fu
     };
   }
   callbacks_.invoke(window.label, std::move(cmd), std::move(args), std::move(reply));
+}
+
+void WebWindows::handle_shell(Window& window, std::string op, Json args,
+                              std::function<void(commands::Reply)> reply) {
+  hosts::ShellPieces pieces{*this, *this, [this](std::string_view label) { handle_close(label); }};
+  hosts::handle_shell_request(pieces, window.label, op, args, std::move(reply));
+}
+
+void WebWindows::ask(std::string_view label, const platform::FileDialogRequest& request, Done done) {
+  Window* w = find(label);
+  show_file_chooser(w ? GTK_WINDOW(w->window) : nullptr, request, std::move(done));
 }
 
 void WebWindows::handle_link(std::string_view uri) {

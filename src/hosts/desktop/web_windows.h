@@ -14,6 +14,7 @@
 #include "commands/dispatcher.h"
 #include "core/executors.h"
 #include "core/json.h"
+#include "platform/file_dialogs.h"
 #include "platform/opener.h"
 #include "platform/window_shell.h"
 
@@ -37,7 +38,7 @@ struct WebWindowCallbacks {
 // The content security policy of both windows.
 std::string content_security_policy();
 
-class WebWindows final : public platform::WindowShell {
+class WebWindows final : public platform::WindowShell, public platform::FileDialogs {
  public:
   // Creates "main" (shown, loading the page bundle) and then "copilot" (hidden; it loads the bundle
   // when it is first shown, and events sent before then don't reach it).
@@ -64,10 +65,13 @@ class WebWindows final : public platform::WindowShell {
   Status set_always_on_top(std::string_view label, bool on_top) override;
   Status set_click_through(std::string_view label, bool click_through) override;
   void request_exit(int code) override;
+  // A modal picker on the asking window; `done` runs on the main thread.
+  void ask(std::string_view window, const platform::FileDialogRequest& request, Done done) override;
 
   struct Window;  // one GTK window with its view
   // From the GTK signal handlers.
   void handle_call(Window& window, std::string cmd, Json args, std::function<void(commands::Reply)> reply);
+  void handle_shell(Window& window, std::string op, Json args, std::function<void(commands::Reply)> reply);
   void handle_close(std::string_view label) { callbacks_.close_requested(label); }
   void handle_raise() { callbacks_.raise_requested(); }
   void handle_link(std::string_view uri);

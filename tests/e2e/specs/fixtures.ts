@@ -38,6 +38,17 @@ export type Host = {
   /** The page address for a window label. */
   pageUrl: (window: 'main' | 'copilot') => string;
   invoke: (cmd: string, args?: Record<string, unknown>) => Promise<{ ok: boolean; value?: unknown; error?: string }>;
+  /** Queues answers for the next file dialogs, one per entry, in order; null answers one as cancelled. */
+  queueDialogs: (paths: (string | null)[]) => Promise<void>;
+  /** The file dialogs the pages asked for so far. */
+  askedDialogs: () => Promise<AskedDialog[]>;
+};
+
+export type AskedDialog = {
+  window: string;
+  kind: 'open' | 'save';
+  defaultName: string;
+  filters: { name: string; extensions: string[] }[];
 };
 
 export type Standin = { url: string };
@@ -98,6 +109,18 @@ export const test = base.extend<Options & { standin: Standin | null; host: Host 
           body: JSON.stringify({ window: 'main', cmd, args }),
         });
         return res.json();
+      },
+      queueDialogs: async (paths) => {
+        const res = await fetch(`${origin}/ipc/dialog?token=${token}`, {
+          method: 'POST',
+          headers: { 'Content-Type': 'application/json' },
+          body: JSON.stringify({ paths }),
+        });
+        if (!res.ok) throw new Error(`queueing dialog answers failed: ${res.status} ${await res.text()}`);
+      },
+      askedDialogs: async () => {
+        const res = await fetch(`${origin}/ipc/dialog?token=${token}`);
+        return ((await res.json()) as { asked: AskedDialog[] }).asked;
       },
     });
     stop(child);

@@ -1,0 +1,35 @@
+// The imported resume, the candidate profile with its facts, and reading a document as text.
+import { invoke } from "./client";
+
+/** The stored resume; `text` is the full text, `preview` its beginning. */
+export interface Resume {
+  fileName: string;
+  chars: number;
+  importedAtMs: number;
+  text?: string | null;
+  preview?: string | null;
+}
+
+export type FactKind = "experience" | "project" | "skill" | "education" | "other";
+
+export interface Fact {
+  id: string;
+  kind: FactKind | (string & {});
+  text: string;
+}
+
+export interface ProfileWithFacts {
+  profile: { headline?: string | null; [member: string]: unknown } | null;
+  facts: Fact[];
+}
+
+export const getResume = () => invoke<Resume | null>("get_resume");
+export const importResume = (path: string) => invoke<{ fileName: string; preview?: string | null }>("import_resume", { path });
+export const saveResumeText = (fileName: string, text: string) =>
+  invoke<{ fileName: string }>("save_resume_text", { fileName, text });
+export const readDocument = (path: string) => invoke<string>("read_document", { path });
+export const getProfile = () => invoke<ProfileWithFacts>("get_profile");
+export const extractProfile = () => invoke<ProfileWithFacts>("extract_profile");
+/** A null id creates the fact. */
+export const saveFact = (id: string | null, kind: string, text: string) => invoke<unknown>("save_fact", { id, kind, text });
+export const deleteFact = (id: string) => invoke<unknown>("delete_fact", { id });

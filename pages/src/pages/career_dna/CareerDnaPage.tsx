@@ -1,0 +1,253 @@
+// Career DNA: the profile the service keeps for every career feature, edited here and read from
+// the resume on request. One action at a time.
+import { useCallback, useEffect, useId, useState } from "react";
+import { careerServiceApi, profileApi } from "../../bridge";
+import { useAppStore } from "../../stores/appStore";
+import {
+  addRole,
+  formFromDna,
+  ROLE_LIMIT,
+  roleSuggestions,
+  saveBody,
+  toggleRole,
+  webHost,
+  type CareerDna,
+  type DnaForm,
+  type Readiness,
+} from "./dnaForm";
+import "../career.css";
+
+const DNA_PATH = "/api/career/dna";
+const RESUME_LIMIT = 40_000;
+export const NO_RESUME = "Add your resume on the Resume Intelligence page first.";
+
+interface DnaReply {
+  dna?: CareerDna | null;
+  readiness?: Readiness | null;
+}
+
+type Busy = "load" | "save" | "read" | null;
+
+const TEXT_FIELDS: [keyof DnaForm, string][] = [
+  ["fullName", "Full name"],
+  ["currentDesignation", "Current designation"],
+  ["currentCompany", "Current company"],
+  ["currentLocation", "Current location"],
+  ["preferredLocations", "Preferred locations (comma-separated)"],
+  ["technicalSkills", "Technical skills (comma-separated)"],
+];
+
+export default function CareerDnaPage() {
+  const apiBaseUrl = useAppStore((s) => s.settings?.apiBaseUrl);
+  const showNotice = useAppStore((s) => s.showNotice);
+  const [form, setForm] = useState<DnaForm>(formFromDna(null));
+  const [dna, setDna] = useState<CareerDna | null>(null);
+  const [readiness, setReadiness] = useState<Readiness | null>(null);
+  const [busy, setBusy] = useState<Busy>("load");
+  const [loaded, setLoaded] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [typedRole, setTypedRole] = useState("");
+  const ids = useId();
+
+  const show = (reply: DnaReply | null) => {
+    if (!reply?.dna) return;
+    setDna(reply.dna);
+    setForm(formFromDna(reply.dna));
+    if (reply.readiness) setReadiness(reply.readiness);
+  };
+
+  const load = useCallback(async () => {
+    try {
+      show(await careerServiceApi.get<DnaReply>(DNA_PATH));
+    } finally {
+      setLoaded(true);
+    }
+  }, []);
+
+  // Runs one action, keeping the others off until it ends; its failure shows in the alert line.
+  const run = async (kind: Exclude<Busy, null>, action: () => Promise<void>) => {
+    if (busy !== null) return;
+    setBusy(kind);
+    setError(null);
+    try {
+      await action();
+    } catch (e) {
+      setError((e as Error).message);
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  useEffect(() => {
+    setError(null);
+    load()
+      .catch((e: Error) => setError(e.message))
+      .finally(() => setBusy(null));
+  }, [load]);
+
+  const save = () =>
+    run("save", async () => {
+      show(await careerServiceApi.put<DnaReply>(DNA_PATH, saveBody(form)));
+      showNotice("Career DNA saved");
+    });
+
+  const readResume = () =>
+    run("read", async () => {
+      const resume = await profileApi.getResume();
+      const text = resume?.text ?? "";
+      if (text.trim().length < 40) throw new Error(NO_RESUME);
+      await careerServiceApi.post(`/api/career/resume/analyze`, { resumeText: text.slice(0, RESUME_LIMIT) });
+      await load();
+      showNotice("Career DNA updated from your resume");
+    });
+
+  const set = (key: keyof DnaForm, value: string) => setForm((f) => ({ ...f, [key]: value }));
+  const submitRole = () => {
+    setForm((f) => ({ ...f, roles: addRole(f.roles, typedRole) }));
+    setTypedRole("");
+  };
+  const suggestions = roleSuggestions(dna);
+  const n = (v: number | null | undefined) => (typeof v === "number" ? v : 0);
+
+  return (
+    <div className="career-dna-page career-page">
+      <header className="page-header">
+        <div>
+          <h1>Career DNA</h1>
+          <p className="page-line">
+            Your profile for every Orvane feature, shared with {webHost(apiBaseUrl)}. Fields you save here are never
+            overwritten by a later resume upload.
+          </p>
+        </div>
+        <div className="page-actions">
+          <button type="button" disabled={busy !== null} aria-busy={busy === "read"} onClick={() => void readResume()}>
+            {busy === "read" ? <span className="spinner" aria-hidden="true" /> : null}
+            Read my resume
+          </button>
+          <button
+            type="button"
+            className="primary"
+            disabled={busy !== null}
+            aria-busy={busy === "save" || busy === "load"}
+            onClick={() => void save()}
+          >
+            {busy === "save" || busy === "load" ? <span className="spinner" aria-hidden="true" /> : null}
+            Save
+          </button>
+        </div>
+      </header>
+      {error ? (
+        <p className="error-text" role="alert">
+          {error}
+        </p>
+      ) : null}
+      {!loaded ? (
+        <p className="muted" aria-busy="true">
+          <span className="spinner" aria-hidden="true" /> Loading…
+        </p>
+      ) : null}
+      {readiness ? (
+        <dl className="figures" aria-label="Readiness">
+          <div className="figure card">
+            <dt className="muted">Profile complete</dt>
+            <dd className="value">{n(readiness.completenessPercent)}%</dd>
+          </div>
+          <div className="figure card">
+            <dt className="muted">Career readiness</dt>
+            <dd className="value">{n(readiness.careerReadinessScore)}/100</dd>
+          </div>
+          {readiness.readinessLabel ? (
+            <div className="figure card">
+              <dt className="muted">Stage</dt>
+              <dd className="value">{readiness.readinessLabel}</dd>
+            </div>
+          ) : null}
+        </dl>
+      ) : null}
+      <section className="card form-grid">
+        {TEXT_FIELDS.slice(0, 2).map(([key, label]) => (
+          <label key={key}>
+            {label}
+            <input type="text" value={form[key] as string} onChange={(e) => set(key, e.target.value)} />
+          </label>
+        ))}
+        <label>
+          Years of experience
+          <input
+            type="number"
+            step={0.5}
+            min={0}
+            max={50}
+            value={form.yearsOfExperience}
+            onChange={(e) => set("yearsOfExperience", e.target.value)}
+          />
+        </label>
+        {TEXT_FIELDS.slice(2).map(([key, label]) => (
+          <label key={key}>
+            {label}
+            <input type="text" value={form[key] as string} onChange={(e) => set(key, e.target.value)} />
+          </label>
+        ))}
+      </section>
+      <section className="card" aria-labelledby={`${ids}-roles`}>
+        <h2 id={`${ids}-roles`}>Target roles</h2>
+        <div className="button-row">
+          <input
+            type="text"
+            aria-label="Target role"
+            placeholder="Type any role, e.g. Data Analyst, Product Manager"
+            maxLength={ROLE_LIMIT}
+            value={typedRole}
+            onChange={(e) => setTypedRole(e.target.value)}
+            onKeyDown={(e) => {
+              if (e.key === "Enter") {
+                e.preventDefault();
+                submitRole();
+              }
+            }}
+          />
+          <button type="button" onClick={submitRole}>
+            Add
+          </button>
+        </div>
+        <div className="chips">
+          {form.roles.map((role) => (
+            <button
+              key={role}
+              type="button"
+              className="chip selected"
+              aria-label={`Remove ${role}`}
+              onClick={() => setForm((f) => ({ ...f, roles: f.roles.filter((r) => r !== role) }))}
+            >
+              {role} ×
+            </button>
+          ))}
+        </div>
+        {suggestions.length > 0 ? (
+          <div>
+            <p className="muted">From your resume:</p>
+            <div className="chips">
+              {suggestions.map((role) => (
+                <button
+                  key={role}
+                  type="button"
+                  className="chip"
+                  aria-pressed={form.roles.some((r) => r.toLowerCase() === role.toLowerCase())}
+                  onClick={() => setForm((f) => ({ ...f, roles: toggleRole(f.roles, role) }))}
+                >
+                  {role}
+                </button>
+              ))}
+            </div>
+          </div>
+        ) : null}
+      </section>
+      <section className="card">
+        <label className="field">
+          Career goals
+          <textarea rows={4} value={form.careerGoals} onChange={(e) => set("careerGoals", e.target.value)} />
+        </label>
+      </section>
+    </div>
+  );
+}

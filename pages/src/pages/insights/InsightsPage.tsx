@@ -1,0 +1,65 @@
+// Career Insights: where the user stands, as the service's analytics reply says.
+import { useEffect, useState } from "react";
+import { careerServiceApi } from "../../bridge";
+import { FigureGrid } from "../FigureGrid";
+import { headlineFigures, pipelineFigures, practiceFigures, type Analytics } from "./insightsView";
+import "../career.css";
+
+export default function InsightsPage() {
+  const [data, setData] = useState<Analytics | null>(null);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    careerServiceApi.get<Analytics>("/api/career/analytics").then(
+      (reply) => live && setData(reply ?? {}),
+      (e: Error) => live && setError(e.message),
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const actions = Array.isArray(data?.nextHighImpactActions) ? data.nextHighImpactActions : [];
+  return (
+    <div className="insights-page career-page">
+      <header className="page-header">
+        <div>
+          <h1>Career Insights</h1>
+          <p className="page-line">Where you stand: profile, resume, job pipeline and interview practice.</p>
+        </div>
+      </header>
+      {error ? (
+        <p className="error-text" role="alert">
+          {error}
+        </p>
+      ) : data === null ? (
+        <p className="muted" aria-busy="true">
+          <span className="spinner" aria-hidden="true" /> Loading…
+        </p>
+      ) : (
+        <>
+          <FigureGrid label="Summary" figures={headlineFigures(data)} />
+          <section className="card">
+            <h2>Job pipeline</h2>
+            <FigureGrid label="Job pipeline" figures={pipelineFigures(data)} />
+          </section>
+          <section className="card">
+            <h2>Interview practice</h2>
+            <FigureGrid label="Interview practice" figures={practiceFigures(data)} />
+          </section>
+          {actions.length > 0 ? (
+            <section className="card">
+              <h2>Next steps ({data.readinessLabel ?? ""})</h2>
+              <ol>
+                {actions.map((a, i) => (
+                  <li key={i}>{a}</li>
+                ))}
+              </ol>
+            </section>
+          ) : null}
+        </>
+      )}
+    </div>
+  );
+}

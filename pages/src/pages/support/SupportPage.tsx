@@ -1,0 +1,110 @@
+// Support & Help: the service's help articles and a question box that asks the assistant or sends
+// the message to the Orvane team.
+import { useEffect, useState } from "react";
+import { careerServiceApi } from "../../bridge";
+import "../career.css";
+
+export const MESSAGE_LIMIT = 2000;
+const MAX_ARTICLES = 20;
+
+interface Article {
+  id?: string;
+  title?: string;
+  body?: string;
+  content?: string;
+}
+
+/** At most 20 articles from the reply; anything that isn't a list of articles shows none. */
+export function articlesOf(reply: unknown): Article[] {
+  const list = (reply as { articles?: unknown } | null)?.articles;
+  return Array.isArray(list) ? (list.filter((a) => a && typeof a === "object") as Article[]).slice(0, MAX_ARTICLES) : [];
+}
+
+export const canSend = (message: string) => message.trim().length >= 3;
+
+export default function SupportPage() {
+  const [articles, setArticles] = useState<Article[]>([]);
+  const [message, setMessage] = useState("");
+  const [busy, setBusy] = useState<"ask" | "send" | null>(null);
+  const [reply, setReply] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    careerServiceApi.get<unknown>("/api/support").then(
+      (r) => live && setArticles(articlesOf(r)),
+      () => {},
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  const submit = async (escalate: boolean) => {
+    if (busy !== null || !canSend(message)) return;
+    setBusy(escalate ? "send" : "ask");
+    setError(null);
+    setReply(null);
+    try {
+      const answer = await careerServiceApi.post<{ reply?: unknown }>("/api/support", {
+        message: message.trim(),
+        escalate,
+      });
+      setReply(typeof answer?.reply === "string" ? answer.reply : "");
+    } catch (e) {
+      setError((e as Error).message);
+    } finally {
+      setBusy(null);
+    }
+  };
+
+  const disabled = busy !== null || !canSend(message);
+  return (
+    <div className="support-page career-page">
+      <header className="page-header">
+        <h1>Support & Help</h1>
+      </header>
+      {articles.length > 0 ? (
+        <section className="card" aria-label="Help articles">
+          <h2>Help articles</h2>
+          {articles.map((a, i) => (
+            <details key={a.id ?? i} className="article">
+              <summary>{a.title ?? ""}</summary>
+              <p className="prewrap">{a.body ?? a.content ?? ""}</p>
+            </details>
+          ))}
+        </section>
+      ) : null}
+      <section className="card">
+        <textarea
+          aria-label="Your question"
+          placeholder="Describe your question or problem"
+          maxLength={MESSAGE_LIMIT}
+          rows={5}
+          value={message}
+          onChange={(e) => setMessage(e.target.value)}
+        />
+        <div className="button-row">
+          <button type="button" className="primary" disabled={disabled} onClick={() => void submit(false)}>
+            {busy === "ask" ? <span className="spinner" aria-hidden="true" /> : null}
+            Ask
+          </button>
+          <button type="button" disabled={disabled} onClick={() => void submit(true)}>
+            {busy === "send" ? <span className="spinner" aria-hidden="true" /> : null}
+            Send to the Orvane team
+          </button>
+        </div>
+        {error ? (
+          <p className="error-text" role="alert">
+            {error}
+          </p>
+        ) : null}
+        {reply !== null ? (
+          <p className="support-reply prewrap" aria-label="Reply">
+            {reply}
+          </p>
+        ) : null}
+      </section>
+    </div>
+  );
+}
