@@ -1,0 +1,419 @@
+// Resume Intelligence: import or paste the resume, extract facts, have the service analyse it,
+// approve edits into a new version, keep up to 15 versions and export through a save dialog.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { careerServiceApi, dialogs, jobsApi, profileApi } from "../../bridge";
+import type { Job } from "../../bridge";
+import type { Fact, Resume } from "../../bridge/profile";
+import { useAppStore } from "../../stores/appStore";
+import { AnalysisView } from "./AnalysisView";
+import { FactsSection } from "./FactsSection";
+import {
+  ANALYSIS_KEY,
+  analyzeBody,
+  appliedLabel,
+  applyEdits,
+  bulletsOf,
+  currentText,
+  exportBaseName,
+  FORMATS,
+  improvedFileName,
+  jobLabel,
+  MIN_RESUME_CHARS,
+  newVersion,
+  prependVersion,
+  savedNotice,
+  TEMPLATES,
+  TOO_SHORT,
+  VERSIONS_KEY,
+  versionsFrom,
+  type Analysis,
+  type Bullet,
+  type ResumeVersion,
+} from "./resumeRules";
+import "../career.css";
+
+type Action = "import" | "extract" | "analyze" | "fact";
+
+const numberFormat = new Intl.NumberFormat();
+const dateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: "medium" });
+const dateTimeFormat = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "short" });
+
+function Spinner({ on }: { on: boolean }) {
+  return on ? <span className="spinner" aria-hidden="true" /> : null;
+}
+
+export default function ResumePage() {
+  const showNotice = useAppStore((s) => s.showNotice);
+  const [resume, setResume] = useState<Resume | null>(null);
+  const [loading, setLoading] = useState(true);
+  const [headline, setHeadline] = useState<string | null>(null);
+  const [hasProfile, setHasProfile] = useState(false);
+  const [facts, setFacts] = useState<Fact[]>([]);
+  const [jobs, setJobs] = useState<Job[]>([]);
+  const [versions, setVersions] = useState<ResumeVersion[]>([]);
+  const [analysis, setAnalysis] = useState<Analysis | null>(null);
+  const [bullets, setBullets] = useState<Bullet[]>([]);
+  const [summary, setSummary] = useState("");
+  const [summaryApproved, setSummaryApproved] = useState(false);
+  const [action, setAction] = useState<Action | null>(null);
+  const [saving, setSaving] = useState<"apply" | "restore" | "paste" | "export" | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [pasteOpen, setPasteOpen] = useState(false);
+  const [pasteText, setPasteText] = useState("");
+  const [targetJobId, setTargetJobId] = useState("");
+  const [exportOpen, setExportOpen] = useState(false);
+  const [templateId, setTemplateId] = useState(TEMPLATES[0][0]);
+  const [format, setFormat] = useState(FORMATS[0][0]);
+  // The stored analysis is read once per visit; later reloads keep the page's unsaved bullet edits.
+  const analysisRead = useRef(false);
+
+  const showAnalysis = (reply: Analysis | null, fresh: boolean) => {
+    setAnalysis(reply);
+    setBullets(bulletsOf(reply, fresh));
+    setSummary(reply?.improvedSummary ?? "");
+    setSummaryApproved(false);
+  };
+
+  const reload = useCallback(async () => {
+    const [resumeRead, profileRead] = await Promise.allSettled([profileApi.getResume(), profileApi.getProfile()]);
+    if (resumeRead.status === "fulfilled") setResume(resumeRead.value ?? null);
+    if (profileRead.status === "fulfilled") {
+      setHasProfile(Boolean(profileRead.value?.profile));
+      setHeadline(profileRead.value?.profile?.headline ?? null);
+      setFacts(Array.isArray(profileRead.value?.facts) ? profileRead.value.facts : []);
+    }
+    const failed = [resumeRead, profileRead].find((r) => r.status === "rejected");
+    if (failed) setError((failed.reason as Error).message);
+    setLoading(false);
+    jobsApi.listJobs().then((list) => setJobs(Array.isArray(list) ? list : []), () => {});
+    if (!analysisRead.current) {
+      analysisRead.current = true;
+      careerServiceApi.getStore<Analysis>(ANALYSIS_KEY).then(
+        (stored) => stored && typeof stored === "object" && showAnalysis(stored, false),
+        () => {},
+      );
+    }
+    careerServiceApi.getStore<unknown>(VERSIONS_KEY).then(
+      (stored) => Array.isArray(stored) && setVersions(versionsFrom(stored)),
+      () => {},
+    );
+  }, []);
+
+  useEffect(() => {
+    void reload();
+  }, [reload]);
+
+  const text = currentText(versions, resume);
+  const hasResume = resume !== null;
+
+  const storeVersion = async (v: ResumeVersion) => {
+    const next = prependVersion(versions, v);
+    await careerServiceApi.saveStore(VERSIONS_KEY, next);
+    setVersions(next);
+  };
+
+  // Import, extract, analyse and adding a fact run one at a time; true when the action succeeded.
+  const run = async (kind: Action, work: () => Promise<unknown>) => {
+    if (action !== null) return false;
+    setAction(kind);
+    setError(null);
+    try {
+      await work();
+      await reload();
+      return true;
+    } catch (e) {
+      setError((e as Error).message);
+      return false;
+    } finally {
+      setAction(null);
+    }
+  };
+
+  const save = async (kind: NonNullable<typeof saving>, work: () => Promise<unknown>) => {
+    if (saving !== null) return;
+    setSaving(kind);
+    setError(null);
+    try {
+      await work();
+    } catch (e) {
+      setError((e as Error).message);
+    } finally {
+      setSaving(null);
+    }
+  };
+
+  const importResume = () =>
+    run("import", async () => {
+      const path = await dialogs.openFileDialog({
+        filters: [{ name: "Resume", extensions: ["pdf", "docx", "txt", "md"] }],
+      });
+      if (!path) return;
+      const imported = await profileApi.importResume(path);
+      const full = await profileApi.readDocument(path).catch(() => imported.preview ?? "");
+      await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, full, Date.now()));
+    });
+
+  const extract = () => run("extract", () => profileApi.extractProfile());
+
+  const analyze = () =>
+    run("analyze", async () => {
+      if (text.trim().length < MIN_RESUME_CHARS) throw new Error(TOO_SHORT);
+      const job = jobs.find((j) => j.id === targetJobId) ?? null;
+      const reply = await careerServiceApi.post<Analysis>("/api/career/resume/analyze", analyzeBody(text, job));
+      const fresh = reply && typeof reply === "object" ? reply : {};
+      showAnalysis(fresh, true);
+      await careerServiceApi.saveStore(ANALYSIS_KEY, { ...fresh, bulletImprovements: bulletsOf(fresh, true) });
+    });
+
+  const addFact = (factText: string) => run("fact", () => profileApi.saveFact(null, "other", factText));
+
+  const savePaste = () =>
+    save("paste", async () => {
+      const saved = await profileApi.saveResumeText("pasted-resume.txt", pasteText);
+      await storeVersion(newVersion("Pasted Resume", saved.fileName, pasteText, Date.now()));
+      setPasteOpen(false);
+      setPasteText("");
+      await reload();
+    });
+
+  const canApply = (summaryApproved && summary.trim() !== "") || bullets.some((b) => b.approved);
+  const apply = () =>
+    save("apply", async () => {
+      const edits = applyEdits(text, bullets, summary, summaryApproved);
+      const fileName = improvedFileName(resume?.fileName);
+      await profileApi.saveResumeText(fileName, edits.text);
+      const score = analysis?.qualityAnalysis?.overallScore;
+      await storeVersion(newVersion(appliedLabel(edits), fileName, edits.text, Date.now(), score));
+      await reload();
+    });
+
+  const restore = (v: ResumeVersion) =>
+    save("restore", async () => {
+      await profileApi.saveResumeText(v.fileName, v.text);
+      const next = [v, ...versions.filter((other) => other !== v)];
+      await careerServiceApi.saveStore(VERSIONS_KEY, next);
+      setVersions(next);
+      await reload();
+    });
+
+  const exportResume = () =>
+    save("export", async () => {
+      if (text.trim() === "") return;
+      const base = exportBaseName(resume?.fileName);
+      const shownName = FORMATS.find(([id]) => id === format)?.[1] ?? format;
+      const path = await dialogs.saveFileDialog({
+        defaultName: `${base}.${format}`,
+        filters: [{ name: shownName, extensions: [format] }],
+      });
+      if (!path) return;
+      const bytes = await careerServiceApi.download(
+        "/api/career/resume/export",
+        { resumeText: text, format, fileName: base, customization: { templateId } },
+        path,
+      );
+      showNotice(savedNotice(format, bytes));
+      setExportOpen(false);
+    });
+
+  const busy = action !== null;
+  const canPaste = pasteText.trim().length >= MIN_RESUME_CHARS;
+
+  return (
+    <div className="resume-page career-page">
+      <header className="page-header">
+        <div>
+          <h1>Resume Intelligence</h1>
+          <p className="page-line">Your resume, the facts answers are built from, and its improved versions.</p>
+        </div>
+        <div className="page-actions">
+          <button type="button" disabled={busy} aria-busy={action === "import"} onClick={() => void importResume()}>
+            <Spinner on={action === "import"} />
+            {hasResume ? "Replace" : "Import resume"}
+          </button>
+          <button type="button" onClick={() => setPasteOpen((open) => !open)}>
+            {pasteOpen ? "Close paste editor" : "Paste resume text"}
+          </button>
+          {hasResume || versions.length > 0 ? (
+            <button type="button" onClick={() => setExportOpen((open) => !open)}>
+              Export resume
+            </button>
+          ) : null}
+        </div>
+      </header>
+
+      {error ? (
+        <p className="error-text prewrap" role="alert">
+          {error}
+        </p>
+      ) : null}
+
+      {exportOpen ? (
+        <section className="card" aria-label="Export resume">
+          <div className="form-grid">
+            <label>
+              Template
+              <select value={templateId} onChange={(e) => setTemplateId(e.target.value)}>
+                {TEMPLATES.map(([id, name]) => (
+                  <option key={id} value={id}>
+                    {name}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label>
+              Format
+              <select value={format} onChange={(e) => setFormat(e.target.value)}>
+                {FORMATS.map(([id, name]) => (
+                  <option key={id} value={id}>
+                    {name}
+                  </option>
+                ))}
+              </select>
+            </label>
+          </div>
+          <div className="button-row">
+            <button
+              type="button"
+              className="primary"
+              disabled={saving === "export"}
+              aria-busy={saving === "export"}
+              onClick={() => void exportResume()}
+            >
+              <Spinner on={saving === "export"} />
+              Save {format.toUpperCase()}
+            </button>
+          </div>
+        </section>
+      ) : null}
+
+      {pasteOpen ? (
+        <section className="card" aria-label="Paste or edit full resume text">
+          <h2>Paste or edit full resume text</h2>
+          <textarea
+            aria-label="Resume text"
+            rows={12}
+            placeholder="Paste your complete resume text here..."
+            value={pasteText}
+            onChange={(e) => setPasteText(e.target.value)}
+          />
+          <div className="button-row">
+            <button
+              type="button"
+              className="primary"
+              disabled={!canPaste || saving !== null}
+              aria-busy={saving === "paste"}
+              onClick={() => void savePaste()}
+            >
+              <Spinner on={saving === "paste"} />
+              Save resume text
+            </button>
+            <button
+              type="button"
+              onClick={() => {
+                setPasteOpen(false);
+                setPasteText("");
+              }}
+            >
+              Cancel
+            </button>
+          </div>
+        </section>
+      ) : null}
+
+      <section className="card" aria-label="Resume">
+        {loading ? (
+          <p className="muted">Loading…</p>
+        ) : resume ? (
+          <>
+            <h2>{resume.fileName}</h2>
+            <p className="muted">
+              {numberFormat.format(resume.chars)} characters · imported {dateFormat.format(new Date(resume.importedAtMs))}
+            </p>
+          </>
+        ) : (
+          <p className="muted">No resume imported yet (PDF, DOCX or TXT).</p>
+        )}
+        {headline ? <p>{headline}</p> : null}
+        <div className="button-row">
+          <button
+            type="button"
+            disabled={busy || !hasResume}
+            aria-busy={action === "extract"}
+            onClick={() => void extract()}
+          >
+            <Spinner on={action === "extract"} />
+            {hasProfile ? "Re-extract facts" : "Extract facts"}
+          </button>
+          <select
+            aria-label="Target job for resume analysis"
+            value={targetJobId}
+            onChange={(e) => setTargetJobId(e.target.value)}
+          >
+            <option value="">General target role</option>
+            {jobs.map((j) => (
+              <option key={j.id} value={j.id}>
+                {jobLabel(j)}
+              </option>
+            ))}
+          </select>
+          <button
+            type="button"
+            className="primary"
+            title="Full quality, ATS, skill gap & bullet improvement analysis"
+            disabled={busy || !hasResume}
+            aria-busy={action === "analyze"}
+            onClick={() => void analyze()}
+          >
+            <Spinner on={action === "analyze"} />
+            Analyze & Improve Resume
+          </button>
+        </div>
+      </section>
+
+      {analysis ? (
+        <AnalysisView
+          analysis={analysis}
+          bullets={bullets}
+          onBullets={setBullets}
+          summary={summary}
+          onSummary={setSummary}
+          summaryApproved={summaryApproved}
+          onSummaryApproved={setSummaryApproved}
+          canApply={canApply && saving === null}
+          applying={saving === "apply"}
+          onApply={() => void apply()}
+        />
+      ) : null}
+
+      <FactsSection
+        facts={facts}
+        busy={busy}
+        adding={action === "fact"}
+        onAdd={addFact}
+        onChanged={reload}
+        onError={setError}
+      />
+
+      <section className="card" aria-label="Resume Version History">
+        <h2>Resume Version History ({versions.length})</h2>
+        <ul className="plain-list">
+          {versions.map((v, i) => (
+            <li key={`${v.id}-${i}`} className="fact-row">
+              <div className="fact-text">
+                <strong>{v.label}</strong> {i === 0 ? <span className="chip selected">Active</span> : null}
+                <p className="muted">
+                  {dateTimeFormat.format(new Date(v.createdAtMs))} · {(v.text ?? "").length} chars
+                </p>
+              </div>
+              {i > 0 ? (
+                <button type="button" disabled={saving !== null} onClick={() => void restore(v)}>
+                  Restore version
+                </button>
+              ) : null}
+            </li>
+          ))}
+        </ul>
+      </section>
+    </div>
+  );
+}
