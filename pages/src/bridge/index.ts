@@ -15,4 +15,3 @@ export * as dialogs from "./dialogs";
 export * as events from "./events";
 export type * from "./types";
 export * as practiceApi from "./practice";
-export * as careerApi from "./career";

@@ -1,7 +1,7 @@
 // Mock interviews: a turn-by-turn conversation with an interviewer the service plays, kept in the
 // career store, ending in a performance report.
 import { useEffect, useRef, useState } from "react";
-import { careerApi, jobsApi } from "../../bridge";
+import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { useAppStore } from "../../stores/appStore";
 import "../practice/career.css";
@@ -86,7 +86,7 @@ export default function MockPage() {
       },
       (e: Error) => setError(e.message),
     );
-    careerApi.getStore<MockSession[]>(MOCK_SESSIONS_KEY).then(
+    careerServiceApi.getStore<MockSession[]>(MOCK_SESSIONS_KEY).then(
       (list) => {
         historyRef.current = Array.isArray(list) ? list : [];
         setHistory(historyRef.current);
@@ -124,7 +124,7 @@ export default function MockPage() {
   const saveSession = async (session: MockSession) => {
     historyRef.current = putFirst(historyRef.current, session);
     setHistory(historyRef.current);
-    await careerApi.saveStore(MOCK_SESSIONS_KEY, historyRef.current);
+    await careerServiceApi.saveStore(MOCK_SESSIONS_KEY, historyRef.current);
   };
 
   const stopDictation = () => {
@@ -172,7 +172,7 @@ export default function MockPage() {
         jobDescription: chosenJob?.description ?? "",
         targetQuestionCount: form.count,
       };
-      const reply = await careerApi.post<TurnReply>("/api/career/mock/turn", turnRequest(c, []));
+      const reply = await careerServiceApi.post<TurnReply>("/api/career/mock/turn", turnRequest(c, []));
       const now = Date.now();
       const session: MockSession = {
         id: `mock-${now}`,
@@ -215,7 +215,7 @@ export default function MockPage() {
       // The answer stays in the session even if the interviewer's reply fails.
       await saveSession(answered);
       const c = await conversationFor(answered);
-      const reply = await careerApi.post<TurnReply>("/api/career/mock/turn", turnRequest(c, session.turns, answer));
+      const reply = await careerServiceApi.post<TurnReply>("/api/career/mock/turn", turnRequest(c, session.turns, answer));
       const latest = openRef.current?.id === answered.id ? openRef.current : answered;
       const next: MockSession = {
         ...latest,
@@ -240,13 +240,13 @@ export default function MockPage() {
     void guarded("report", async () => {
       stopDictation();
       const c = await conversationFor(session);
-      const reply = await careerApi.post<Record<string, unknown>>(
+      const reply = await careerServiceApi.post<Record<string, unknown>>(
         "/api/career/reports/evaluate",
         reportRequest(session, c),
       );
       const report = buildReport(reply, session, Date.now());
-      const stored = await careerApi.getStore<PerformanceReport[]>(REPORTS_KEY).catch(() => null);
-      await careerApi.saveStore(REPORTS_KEY, putFirst(Array.isArray(stored) ? stored : [], report));
+      const stored = await careerServiceApi.getStore<PerformanceReport[]>(REPORTS_KEY).catch(() => null);
+      await careerServiceApi.saveStore(REPORTS_KEY, putFirst(Array.isArray(stored) ? stored : [], report));
       const finished = { ...(openRef.current ?? session), completed: true, reportId: report.id };
       show(finished);
       await saveSession(finished);

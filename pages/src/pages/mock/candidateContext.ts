@@ -1,22 +1,25 @@
 // The candidate context the mock interview, report and roadmap requests carry: the resume's text and
 // the facts drawn from it.
-import { careerApi } from "../../bridge";
-import type { ProfileRecord, ResumeRecord } from "../../bridge/career";
+import { profileApi } from "../../bridge";
+import type { ProfileWithFacts, Resume } from "../../bridge/profile";
 
 const text = (value: unknown) => (typeof value === "string" ? value : "");
 
 /** The resume's text (or its preview) and every fact's text, empty ones dropped, one per line. */
-export function candidateContextText(resume: ResumeRecord | null, profile: ProfileRecord | null): string {
+export function candidateContextText(
+  resume: Pick<Resume, "text" | "preview"> | null,
+  profile: { facts?: { text?: string | null }[] | null } | null,
+): string {
   const parts = [text(resume?.text) || text(resume?.preview)];
   for (const fact of Array.isArray(profile?.facts) ? profile.facts : []) parts.push(text(fact?.text));
   return parts.filter((p) => p.trim() !== "").join("\n");
 }
 
 /** Reads the resume and profile; either failing counts as none. */
-export async function readCandidate(): Promise<{ resume: ResumeRecord | null; profile: ProfileRecord | null }> {
+export async function readCandidate(): Promise<{ resume: Resume | null; profile: ProfileWithFacts | null }> {
   const [resume, profile] = await Promise.all([
-    careerApi.getResume().catch(() => null),
-    careerApi.getProfile().catch(() => null),
+    profileApi.getResume().catch(() => null),
+    profileApi.getProfile().catch(() => null),
   ]);
   return { resume, profile };
 }

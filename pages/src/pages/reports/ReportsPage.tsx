@@ -1,6 +1,6 @@
 // Performance reports of mock interviews: the list, the chosen report, printing and Markdown export.
 import { useEffect, useState } from "react";
-import { careerApi } from "../../bridge";
+import { careerServiceApi } from "../../bridge";
 import { REPORTS_KEY } from "../mock/mockRules";
 import "../practice/career.css";
 import {
@@ -32,7 +32,7 @@ export default function ReportsPage() {
   const [error, setError] = useState<string | null>(null);
 
   useEffect(() => {
-    careerApi.getStore<PerformanceReport[]>(REPORTS_KEY).then(
+    careerServiceApi.getStore<PerformanceReport[]>(REPORTS_KEY).then(
       (stored) => {
         const all = Array.isArray(stored) ? stored : [];
         setReports(all);

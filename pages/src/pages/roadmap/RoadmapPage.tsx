@@ -1,7 +1,7 @@
 // The learning roadmap: a study plan from the service built on the resume, a target job and the
 // latest mock interview report, with topics and daily tasks the candidate ticks off.
 import { useEffect, useRef, useState } from "react";
-import { careerApi, jobsApi } from "../../bridge";
+import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { useAppStore } from "../../stores/appStore";
 import { candidateContextText, readCandidate } from "../mock/candidateContext";
@@ -47,7 +47,7 @@ export default function RoadmapPage() {
       },
       (e: Error) => setError(e.message),
     );
-    careerApi.getStore(ROADMAP_KEY).then(
+    careerServiceApi.getStore(ROADMAP_KEY).then(
       (stored) => setRoadmap((current) => current ?? asRoadmap(stored)),
       (e: Error) => setError(e.message),
     );
@@ -61,7 +61,7 @@ export default function RoadmapPage() {
 
   const change = (next: Roadmap) => {
     setRoadmap(next);
-    careerApi.saveStore(ROADMAP_KEY, next).catch((e: Error) => setError(e.message));
+    careerServiceApi.saveStore(ROADMAP_KEY, next).catch((e: Error) => setError(e.message));
   };
 
   const generate = async () => {
@@ -71,9 +71,9 @@ export default function RoadmapPage() {
     try {
       const [{ resume, profile }, reports] = await Promise.all([
         readCandidate(),
-        careerApi.getStore(REPORTS_KEY).catch(() => null),
+        careerServiceApi.getStore(REPORTS_KEY).catch(() => null),
       ]);
-      const reply = await careerApi.post<Record<string, unknown>>(
+      const reply = await careerServiceApi.post<Record<string, unknown>>(
         "/api/career/roadmap/generate",
         roadmapRequest({
           role,
@@ -86,7 +86,7 @@ export default function RoadmapPage() {
         }),
       );
       const next: Roadmap = { ...reply, completedTopicIds: [], completedTaskLabels: [] };
-      await careerApi.saveStore(ROADMAP_KEY, next);
+      await careerServiceApi.saveStore(ROADMAP_KEY, next);
       setRoadmap(next);
     } catch (e) {
       setError((e as Error).message);

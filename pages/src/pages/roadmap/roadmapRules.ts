@@ -128,5 +128,5 @@ export function roadmapRequest(i: RoadmapInputs): Record<string, unknown> {
   };
 }
 
-export const profileSkills = (profile: { skills?: unknown } | null | undefined): string[] =>
+export const profileSkills = (profile: Record<string, unknown> | null | undefined): string[] =>
   Array.isArray(profile?.skills) ? profile.skills.filter((s): s is string => typeof s === "string") : [];
