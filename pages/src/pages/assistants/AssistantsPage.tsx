@@ -3,7 +3,8 @@
 import { useEffect, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
-import "../practice/career.css";
+import "../career.css";
+import "../practice/rehearsal.css";
 import {
   DIALECTS,
   LANGUAGES,
@@ -273,7 +274,7 @@ function SqlResult({ r }: { r: Reply }) {
         <pre className="code-block">{query}</pre>
         <div className="chips">
           {texts(r.conceptsUsed).map((c, i) => (
-            <span key={i} className="chip">
+            <span key={i} className="chip concept">
               {c}
             </span>
           ))}

@@ -4,7 +4,8 @@ import { useEffect, useRef, useState } from "react";
 import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { useAppStore } from "../../stores/appStore";
-import "../practice/career.css";
+import "../career.css";
+import "../practice/rehearsal.css";
 import { buildReport, type PerformanceReport } from "../reports/reportRules";
 import { loadCandidateContext } from "./candidateContext";
 import {

@@ -5,7 +5,8 @@ import type { Job } from "../../bridge";
 import type { PracticeSummary } from "../../bridge/practice";
 import { CloseIcon } from "../../components/icons";
 import { useAppStore } from "../../stores/appStore";
-import "./career.css";
+import "../career.css";
+import "./rehearsal.css";
 import {
   DIFFICULTY_CHOICES,
   FOCUS_CHOICES,

@@ -2,7 +2,8 @@
 import { useEffect, useState } from "react";
 import { careerServiceApi } from "../../bridge";
 import { REPORTS_KEY } from "../mock/mockRules";
-import "../practice/career.css";
+import "../career.css";
+import "../practice/rehearsal.css";
 import {
   latencyText,
   list,

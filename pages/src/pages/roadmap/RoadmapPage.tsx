@@ -6,7 +6,8 @@ import type { Job } from "../../bridge";
 import { useAppStore } from "../../stores/appStore";
 import { candidateContextText, readCandidate } from "../mock/candidateContext";
 import { REPORTS_KEY } from "../mock/mockRules";
-import "../practice/career.css";
+import "../career.css";
+import "../practice/rehearsal.css";
 import {
   DEFAULT_ROLE,
   HORIZON_WEEKS,
@@ -254,7 +255,7 @@ function Plan({ roadmap: r, onChange }: { roadmap: Roadmap; onChange: (next: Roa
                 {list(p.keyConcepts).length > 0 ? (
                   <div className="chips">
                     {list(p.keyConcepts).map((c, i) => (
-                      <span key={i} className="chip">
+                      <span key={i} className="chip concept">
                         {c}
                       </span>
                     ))}
