@@ -85,7 +85,7 @@ export default function AssistantsPage() {
   );
 
   return (
-    <div className="career-page assistants-page">
+    <div className="career-page rehearsal assistants-page">
       <header className="page-header">
         <div>
           <h1>Technical Interview Assistants</h1>

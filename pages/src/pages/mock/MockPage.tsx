@@ -298,7 +298,7 @@ export default function MockPage() {
   ) : null;
 
   return (
-    <div className="career-page mock-page">
+    <div className="career-page rehearsal mock-page">
       <header className="page-header">
         <div>
           <h1>AI Mock Interviews</h1>

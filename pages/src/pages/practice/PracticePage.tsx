@@ -56,7 +56,7 @@ function PracticeList({ onOpen }: { onOpen: (id: string) => void }) {
   };
 
   return (
-    <div className="career-page practice-page">
+    <div className="career-page rehearsal practice-page">
       <header className="page-header">
         <div>
           <h1>Practice</h1>

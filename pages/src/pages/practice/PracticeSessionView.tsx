@@ -62,7 +62,7 @@ export function PracticeSessionView({ sessionId, onBack }: { sessionId: string; 
     });
 
   return (
-    <div className="career-page practice-session">
+    <div className="career-page rehearsal practice-session">
       <header className="page-header">
         <button type="button" className="secondary" disabled={recording} onClick={onBack}>
           All practice

@@ -48,7 +48,7 @@ export default function ReportsPage() {
 
   const selected = reports?.find((r) => r.id === selectedId) ?? null;
   return (
-    <div className="career-page reports-page">
+    <div className="career-page rehearsal reports-page">
       <header className="page-header">
         <div>
           <h1>Interview Performance Reports</h1>

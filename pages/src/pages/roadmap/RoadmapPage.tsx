@@ -97,7 +97,7 @@ export default function RoadmapPage() {
   };
 
   return (
-    <div className="career-page roadmap-page">
+    <div className="career-page rehearsal roadmap-page">
       <header className="page-header">
         <div>
           <h1>Career Learning Roadmap & Skill Gaps</h1>
