@@ -1,0 +1,47 @@
+import { expect, test } from './fixtures';
+import { bodiesSent, register } from './rehearsalHelpers';
+
+// Practice against the stand-in: questions generated for a saved job, one answered by typing and scored.
+test.use({ useStandin: true });
+
+test.afterEach(async ({ host }) => {
+  // The Secret Service outlives this host; leave no sign-in behind for the next test.
+  await host.invoke('account_sign_out');
+});
+
+// FIXME: needs save_job, list_jobs, create_practice, list_practice, get_practice,
+// save_practice_answer and practice_feedback.
+test.fixme('a practice session is created, answered by typing and scored', async ({ host, standin, page }) => {
+  await register(host);
+  expect((await host.invoke('save_job', { title: 'Platform Engineer', company: 'Acme', description: '' })).ok).toBe(true);
+
+  await page.goto(host.pageUrl('main'));
+  await page.getByRole('button', { name: 'Technical Practice' }).click();
+  await expect(page.getByText('Your practice sessions will appear here.')).toBeVisible();
+  await expect(page.getByLabel('Job', { exact: true })).toHaveText('Platform Engineer at Acme');
+  await page.getByLabel('How many').fill('3');
+  await page.getByRole('button', { name: 'Generate questions' }).click();
+
+  await expect(page.getByText(/^Question 1 of 3 · /)).toBeVisible();
+  expect(await bodiesSent(standin!, '/api/practice/questions')).toMatchObject([
+    { jobTitle: 'Platform Engineer', company: 'Acme', focus: 'mixed', difficulty: 'medium', count: 3 },
+  ]);
+
+  const feedback = page.getByRole('button', { name: 'Get feedback' });
+  await expect(feedback).toBeDisabled();
+  await page.getByLabel('Your answer').fill('I split the monolith behind a queue and cut p99 latency by half.');
+  await expect(feedback).toHaveAttribute('title', 'Save your answer first');
+  await page.getByRole('button', { name: 'Save answer' }).click();
+  await expect(page.getByRole('button', { name: 'Save answer' })).toBeHidden();
+  await feedback.click();
+
+  const card = page.getByRole('region', { name: 'Feedback' });
+  await expect(card.getByText('/ 10')).toBeVisible();
+  await expect(page.getByRole('button', { name: 'Get new feedback' })).toBeVisible();
+  expect(await bodiesSent(standin!, '/api/practice/feedback')).toMatchObject([
+    { answer: 'I split the monolith behind a queue and cut p99 latency by half.', jobTitle: 'Platform Engineer at Acme' },
+  ]);
+
+  await page.getByRole('button', { name: 'All practice' }).click();
+  await expect(page.getByText(/· mixed · medium · 1\/3 answered$/)).toBeVisible();
+});
