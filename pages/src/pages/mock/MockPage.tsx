@@ -320,7 +320,15 @@ export default function MockPage() {
             >
               {voice ? "Voice ON" : "Voice Muted"}
             </button>
-            <button type="button" className="secondary" disabled={open.completed} onClick={() => setPaused(!paused)}>
+            <button
+              type="button"
+              className="secondary"
+              disabled={open.completed}
+              onClick={() => {
+                if (!paused) stopDictation();
+                setPaused(!paused);
+              }}
+            >
               {paused ? "Resume" : "Pause"}
             </button>
             <button
