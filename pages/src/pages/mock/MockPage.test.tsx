@@ -192,6 +192,23 @@ describe("mock interview", () => {
     expect(screen.getByRole("button", { name: "Generate Performance Report" })).toBeTruthy();
   });
 
+  it("follows new turns in a web view whose scrolling returns a promise", async () => {
+    // Chromium's scrollIntoView answers with a promise; an effect must not hand that back to React.
+    const scroll = vi.fn(() => Promise.resolve());
+    Object.defineProperty(Element.prototype, "scrollIntoView", { value: scroll, configurable: true });
+    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    try {
+      await startInterview();
+      await userEvent.type(screen.getByLabelText("Your answer"), "An answer");
+      await userEvent.click(screen.getByRole("button", { name: "Submit Answer" }));
+      expect(screen.getByText("How did you measure it?")).toBeTruthy();
+      expect(scroll).toHaveBeenCalledTimes(3);
+      expect(errors).not.toHaveBeenCalled();
+    } finally {
+      delete (Element.prototype as { scrollIntoView?: unknown }).scrollIntoView;
+    }
+  });
+
   it("says so when the web view cannot dictate", async () => {
     await startInterview();
     await userEvent.click(screen.getByRole("button", { name: "Speak Answer (Voice-to-Text)" }));

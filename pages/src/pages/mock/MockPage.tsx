@@ -498,7 +498,10 @@ interface ConversationProps {
 function ConversationView(p: ConversationProps) {
   const { session } = p;
   const endRef = useRef<HTMLDivElement>(null);
-  useEffect(() => endRef.current?.scrollIntoView?.({ block: "end" }), [session.turns.length]);
+  // Chromium's scrollIntoView returns a promise, which must not become the effect's cleanup.
+  useEffect(() => {
+    void endRef.current?.scrollIntoView?.({ block: "end" });
+  }, [session.turns.length]);
   return (
     <section className="card mock-conversation">
       <div className="button-row">
