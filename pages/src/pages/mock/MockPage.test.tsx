@@ -1,10 +1,11 @@
-import { act, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import type { PerformanceReport } from "../reports/reportRules";
 import MockPage, { NO_DICTATION } from "./MockPage";
+import { forgetMockPage, keptMockPage } from "./mockKeep";
 import type { MockSession } from "./mockRules";
 
 let bridge: MockBridge;
@@ -32,6 +33,7 @@ async function startInterview() {
 }
 
 beforeEach(() => {
+  forgetMockPage();
   saved = {};
   turnReplies = [
     { interviewerResponse: "Tell me about a system you scaled.", questionCategory: "technical", coachingHint: "Use numbers." },
@@ -207,6 +209,30 @@ describe("mock interview", () => {
     } finally {
       delete (Element.prototype as { scrollIntoView?: unknown }).scrollIntoView;
     }
+  });
+
+  it("resumes the open interview after the page was left, without the unsent text", async () => {
+    await startInterview();
+    await userEvent.click(screen.getByRole("button", { name: "Voice ON" }));
+    await userEvent.type(screen.getByLabelText("Your answer"), "Half an answer");
+    cleanup();
+
+    await renderPage();
+    expect(screen.getByText("Tell me about a system you scaled.")).toBeTruthy();
+    expect(screen.getByText("Use numbers.")).toBeTruthy();
+    expect(screen.getByRole("button", { name: "Voice Muted" })).toBeTruthy();
+    expect((screen.getByLabelText("Your answer") as HTMLTextAreaElement).value).toBe("");
+    await userEvent.type(screen.getByLabelText("Your answer"), "A full answer");
+    await userEvent.click(screen.getByRole("button", { name: "Submit Answer" }));
+    // The resumed conversation still carries the job description and candidate context.
+    expect(posts("/api/career/mock/turn")[1]).toMatchObject({
+      jobDescription: "Pipelines at scale",
+      resumeText: "Ten years of data work\nBuilt Kafka pipelines",
+      candidateMessage: "A full answer",
+    });
+
+    await userEvent.click(screen.getByRole("button", { name: "Finish & Generate Report" }));
+    expect(keptMockPage().openId).toBeNull();
   });
 
   it("says so when the web view cannot dictate", async () => {

@@ -8,7 +8,9 @@ import "../career.css";
 import "../practice/rehearsal.css";
 import { buildReport, type PerformanceReport } from "../reports/reportRules";
 import { loadCandidateContext } from "./candidateContext";
+import { keepMockPage, keptMockPage } from "./mockKeep";
 import {
+  DEFAULT_FORM,
   EXPERIENCE_LEVELS,
   MOCK_SESSIONS_KEY,
   QUESTION_COUNTS,
@@ -25,6 +27,7 @@ import {
   roundLabel,
   turnRequest,
   type Conversation,
+  type MockForm,
   type MockSession,
   type MockTurn,
   type TurnReply,
@@ -37,36 +40,21 @@ export const NO_DICTATION =
 
 type Busy = "start" | "turn" | "report" | null;
 
-interface Form {
-  jobId: string;
-  experienceLevel: string;
-  role: string;
-  company: string;
-  interviewType: string;
-  count: number;
-}
-
 const lastInterviewerMs = (turns: MockTurn[]) =>
   [...turns].reverse().find((t) => t.speaker === "interviewer")?.timestampMs ?? Date.now();
 
 export default function MockPage() {
   const setPage = useAppStore((s) => s.setPage);
   const [jobs, setJobs] = useState<Job[]>([]);
-  const [form, setForm] = useState<Form>({
-    jobId: "",
-    experienceLevel: "senior",
-    role: "Senior Software Engineer",
-    company: "",
-    interviewType: "technical",
-    count: 5,
-  });
+  const [kept] = useState(keptMockPage);
+  const [form, setForm] = useState<MockForm>(kept.form ?? DEFAULT_FORM);
   const [history, setHistory] = useState<MockSession[]>([]);
   const [open, setOpen] = useState<MockSession | null>(null);
-  const [conversation, setConversation] = useState<Conversation | null>(null);
-  const [hint, setHint] = useState("");
+  const [conversation, setConversation] = useState<Conversation | null>(kept.conversation);
+  const [hint, setHint] = useState(kept.hint);
   const [box, setBox] = useState("");
   const [paused, setPaused] = useState(false);
-  const [voice, setVoice] = useState(true);
+  const [voice, setVoice] = useState(kept.voice);
   const [dictating, setDictating] = useState(false);
   const [busy, setBusy] = useState<Busy>(null);
   const [error, setError] = useState<string | null>(null);
@@ -74,6 +62,9 @@ export default function MockPage() {
   const openRef = useRef<MockSession | null>(null);
   const stopDictationRef = useRef<(() => void) | null>(null);
   const firstInputRef = useRef<number | null>(null);
+  const mounted = useRef(true);
+  // Nothing is kept for later until the interview open when the page was left has been looked up.
+  const [restored, setRestored] = useState(kept.openId === null);
   const voiceRef = useRef(voice);
   voiceRef.current = voice;
   openRef.current = open;
@@ -91,14 +82,27 @@ export default function MockPage() {
       (list) => {
         historyRef.current = Array.isArray(list) ? list : [];
         setHistory(historyRef.current);
+        const resumed = historyRef.current.find((s) => s.id === kept.openId);
+        if (resumed) show(resumed);
+        setRestored(true);
       },
-      (e: Error) => setError(e.message),
+      (e: Error) => {
+        setError(e.message);
+        setRestored(true);
+      },
     );
+    mounted.current = true;
     return () => {
+      mounted.current = false;
       stopDictationRef.current?.();
       stopSpeaking();
     };
   }, []);
+
+  const openId = open?.id ?? null;
+  useEffect(() => {
+    if (restored) keepMockPage({ openId, conversation, hint, voice, form });
+  }, [restored, openId, conversation, hint, voice, form]);
 
   // The interview clock runs while a session is open, unfinished and not paused.
   const ticking = open !== null && !open.completed && !paused;
@@ -224,6 +228,12 @@ export default function MockPage() {
         completed: reply.isInterviewComplete === true,
       };
       await saveSession(next);
+      if (!mounted.current) {
+        // The page was left while the interviewer was thinking; the hint is for when it comes back.
+        const later = keptMockPage();
+        if (later.openId === answered.id) keepMockPage({ ...later, hint: reply.coachingHint ?? "" });
+        return;
+      }
       // The user may have gone back to the set-up while the interviewer was thinking.
       if (openRef.current?.id !== answered.id) return;
       show(next);
@@ -251,6 +261,8 @@ export default function MockPage() {
       const finished = { ...(openRef.current ?? session), completed: true, reportId: report.id };
       show(finished);
       await saveSession(finished);
+      // The interview is over and lives on in its report; the page opens on the set-up next time.
+      keepMockPage({ ...keptMockPage(), openId: null, conversation: null, hint: "" });
       setPage("reports");
     });
   };
@@ -396,9 +408,9 @@ export default function MockPage() {
 
 interface SetupProps {
   jobs: Job[];
-  form: Form;
+  form: MockForm;
   busy: boolean;
-  onChange: (form: Form) => void;
+  onChange: (form: MockForm) => void;
   onStart: () => void;
 }
 

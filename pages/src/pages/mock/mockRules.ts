@@ -67,6 +67,25 @@ export interface TurnReply {
   isInterviewComplete?: boolean;
 }
 
+/** The set-up form. `jobId` is "" for a custom role. */
+export interface MockForm {
+  jobId: string;
+  experienceLevel: string;
+  role: string;
+  company: string;
+  interviewType: string;
+  count: number;
+}
+
+export const DEFAULT_FORM: MockForm = {
+  jobId: "",
+  experienceLevel: "senior",
+  role: "Senior Software Engineer",
+  company: "",
+  interviewType: "technical",
+  count: 5,
+};
+
 /** What every request of one conversation repeats. */
 export interface Conversation {
   role: string;
