@@ -39,6 +39,7 @@ int main(int argc, char** argv) {
   register_account_routes(router);
   register_live_routes(router);
   register_practice_routes(router);
+  register_profile_routes(router);
   register_career_routes(router);
   register_update_routes(router);
   router.finish();

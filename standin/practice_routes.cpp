@@ -1,19 +1,13 @@
-// Practice: profile extraction, question generation and answer feedback.
+// Practice: question generation and answer feedback.
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
 
 #include "router.h"
 
 namespace orvane::standin {
 namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string text_or(const Json& body, const char* name, std::string fallback) {
   if (body.is_object()) {
@@ -23,59 +17,9 @@ std::string text_or(const Json& body, const char* name, std::string fallback) {
   return fallback;
 }
 
-// The profile is built from the resume text: its first line as the headline and the known skills
-// it mentions, so tests can predict it.
-Json profile_for(const std::string& resume) {
-  static const char* kSkills[] = {"C++",        "Python", "SQL", "React", "TypeScript",
-                                  "Kubernetes", "AWS",    "Go",  "Java",  "Rust"};
-  std::istringstream lines(resume);
-  std::string headline;
-  while (std::getline(lines, headline)) {
-    auto b = headline.find_first_not_of(" \t\r");
-    if (b != std::string::npos) {
-      headline = headline.substr(b);
-      while (!headline.empty() && (headline.back() == '\r' || headline.back() == ' ')) headline.pop_back();
-      break;
-    }
-    headline.clear();
-  }
-  Json skills = Json::array();
-  std::string lowered = " " + lower(resume) + " ";
-  for (const char* skill : kSkills) {
-    std::string s = lower(skill);
-    for (std::size_t at = lowered.find(s); at != std::string::npos; at = lowered.find(s, at + 1)) {
-      bool left = !std::isalnum(static_cast<unsigned char>(lowered[at - 1]));
-      bool right = !std::isalnum(static_cast<unsigned char>(lowered[at + s.size()])) || lowered[at + s.size()] == '+';
-      if (left && right) {
-        skills.push_back(skill);
-        break;
-      }
-    }
-  }
-  return Json{
-      {"headline", headline.empty() ? "Software engineer" : headline},
-      {"experiences", Json::array({{{"title", "Software Engineer"},
-                                    {"company", "Example Corp"},
-                                    {"period", "2020 - 2024"},
-                                    {"highlights", Json::array({"Shipped the main product", "Led a team of 4"})}}})},
-      {"projects", Json::array({{{"name", "Interview Tool"},
-                                 {"description", "A desktop tool for interview practice"},
-                                 {"technologies", skills}}})},
-      {"skills", skills},
-      {"education", Json::array({{{"qualification", "BSc Computer Science"},
-                                  {"institution", "Example University"},
-                                  {"period", "2016 - 2020"}}})}};
-}
-
 }  // namespace
 
 void register_practice_routes(Router& router) {
-  router.endpoint(api::endpoints::kPracticeProfile, [](Call& call, httplib::Response& res) {
-    std::string resume = text_or(call.body, "resumeText", "");
-    if (resume.empty()) return reply_error(res, 400, "resumeText is required.");
-    reply_json(res, 200, profile_for(resume));
-  });
-
   router.endpoint(api::endpoints::kPracticeQuestions, [](Call& call, httplib::Response& res) {
     std::string title = text_or(call.body, "jobTitle", "");
     if (title.empty()) return reply_error(res, 400, "jobTitle is required.");

@@ -50,6 +50,7 @@ void register_dev_routes(Router& router);
 void register_account_routes(Router& router);
 void register_live_routes(Router& router);
 void register_practice_routes(Router& router);
+void register_profile_routes(Router& router);
 void register_career_routes(Router& router);
 void register_update_routes(Router& router);
 

@@ -6,6 +6,10 @@
 #include "commands/session_commands.h"
 #include "commands/session_records_commands.h"
 #include "prep/account_commands.h"
+#include "prep/documents/document_commands.h"
+#include "prep/documents/document_reader.h"
+#include "prep/knowledge/knowledge_commands.h"
+#include "prep/resume/resume_commands.h"
 #include "session/session_controller.h"
 #include "settings/settings_commands.h"
 #include "update/update_commands.h"
@@ -20,7 +24,10 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   register_window_commands(dispatcher, window_pieces(state));
   audio::register_audio_capture_commands(dispatcher);
   if (state.account) prep::register_account_commands(dispatcher, state.account);
+  prep::register_document_commands(dispatcher);
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
+  prep::register_resume_commands(dispatcher, *state.database, state.settings, state.account, prep::read_document_text);
+  prep::register_knowledge_commands(dispatcher, *state.database, prep::read_document_text);
 }
 
 }  // namespace orvane::app

@@ -62,7 +62,7 @@ describe("page root", () => {
 
   it("loads the store, follows backend events and unsubscribes on unmount", async () => {
     const { unmount } = renderWith(<Root />);
-    await screen.findByRole("heading", { name: "AI Settings" });
+    await screen.findByRole("heading", { name: "Prepare smarter. Practice confidently. Perform better." });
     expect(store.getState().settings).toEqual(defaultSettings());
     for (const event of ROOT_EVENTS) expect(bridge.listenerCount(event)).toBe(1);
 
@@ -81,7 +81,7 @@ describe("page root", () => {
 
   it("re-reads the session when a capture source fails, and only then", async () => {
     renderWith(<Root />);
-    await screen.findByRole("heading", { name: "AI Settings" });
+    await screen.findByRole("heading", { name: "Prepare smarter. Practice confidently. Perform better." });
     const before = bridge.callsOf("get_session").length;
     bridge.on("get_session", () => snapshot("active", { capture: { microphone: "off", systemAudio: "failed", screen: "unavailable" } }));
     await act(async () => {
@@ -103,7 +103,7 @@ describe("page root", () => {
         <Root />
       </TranscriptStoreProvider>,
     );
-    await screen.findByRole("heading", { name: "AI Settings" });
+    await screen.findByRole("heading", { name: "Prepare smarter. Practice confidently. Perform better." });
     expect(transcript.getState().sessionId).toBeNull();
 
     await act(async () => bridge.emit("session-changed", snapshot("active", { id: "s-1" })));
@@ -130,7 +130,7 @@ describe("page root", () => {
     fakeColorScheme(systemDark);
     bridge.on("get_settings", () => ({ ...defaultSettings(), theme }));
     renderWith(<Root />);
-    await screen.findByRole("heading", { name: "AI Settings" });
+    await screen.findByRole("heading", { name: "Prepare smarter. Practice confidently. Perform better." });
     expect(document.documentElement.classList.contains("dark")).toBe(dark);
   });
 
@@ -138,7 +138,7 @@ describe("page root", () => {
     const scheme = fakeColorScheme(false);
     bridge.on("get_settings", () => new Promise(() => {}));
     renderWith(<Root />);
-    await screen.findByText("Loading settings…");
+    await screen.findByRole("heading", { name: "Prepare smarter. Practice confidently. Perform better." });
     act(() => scheme.change(true));
     expect(document.documentElement.classList.contains("dark")).toBe(true);
 
@@ -159,7 +159,7 @@ describe("main shell", () => {
     });
   }
 
-  it("lists the whole navigation table, grouped, and opens on AI Settings", async () => {
+  it("lists the whole navigation table, grouped, and opens on the dashboard", async () => {
     await renderShell();
     const nav = screen.getByRole("navigation", { name: "Main navigation" });
     for (const group of NAVIGATION) {
@@ -170,8 +170,8 @@ describe("main shell", () => {
       ...NAVIGATION.flatMap((g) => g.entries.map((e) => e.label)),
       "Hide Orvane Window",
     ]);
-    expect(within(nav).getByRole("button", { name: "AI Settings" }).getAttribute("aria-current")).toBe("page");
-    expect(await screen.findByRole("heading", { name: "AI Settings" })).toBeTruthy();
+    expect(within(nav).getByRole("button", { name: "Career Dashboard" }).getAttribute("aria-current")).toBe("page");
+    expect(await screen.findByRole("heading", { name: "Prepare smarter. Practice confidently. Perform better." })).toBeTruthy();
   });
 
   it.each([
@@ -186,10 +186,9 @@ describe("main shell", () => {
 
   it("shows a plain line for pages that aren't built", async () => {
     await renderShell();
-    await userEvent.click(screen.getByRole("button", { name: "Career Dashboard" }));
+    act(() => store.getState().setPage("no_such_page"));
     const content = screen.getByRole("main");
     expect(content.textContent).toBe("This page isn't available yet.");
-    expect(screen.getByRole("button", { name: "Career Dashboard" }).getAttribute("aria-current")).toBe("page");
   });
 
   it.each([
@@ -228,9 +227,14 @@ describe("main shell", () => {
   });
 
   it("shows a failed window command in the error banner until dismissed", async () => {
-    bridge.on("minimize_main", () => {
-      throw "Window 'main' was not found";
-    });
+    // The window shell's own minimise is tried too; its failure is the one shown.
+    bridge
+      .on("minimize_main", () => {
+        throw "Window 'main' was not found";
+      })
+      .on("shell:minimize", () => {
+        throw "Window 'main' was not found";
+      });
     await renderShell();
     await userEvent.click(screen.getByRole("button", { name: "Minimize window" }));
     expect(screen.getByRole("alert").textContent).toBe("Window 'main' was not found");

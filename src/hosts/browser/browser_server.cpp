@@ -26,6 +26,14 @@ void reply_json(httplib::Response& res, const Json& body, int status = 200) {
   res.set_content(json_text(body), "application/json");
 }
 
+// The page's reply envelope: {"ok": true, "value"} or {"ok": false, "error": "sentence"}.
+void reply_envelope(httplib::Response& res, const commands::Reply& result) {
+  if (result)
+    reply_json(res, {{"ok", true}, {"value", *result}});
+  else
+    reply_json(res, {{"ok", false}, {"error", result.error()}});
+}
+
 }  // namespace
 
 BrowserServer::BrowserServer(app::Backend& backend, LogicalWindows& windows, RecordingHotkeys& hotkeys,
@@ -89,11 +97,7 @@ void BrowserServer::install_routes() {
     auto reply = promise.get_future();
     backend_.dispatcher().dispatch(window, body["cmd"].get<std::string>(), std::move(args),
                                    [&promise](commands::Reply r) { promise.set_value(std::move(r)); });
-    auto result = reply.get();
-    if (result)
-      reply_json(res, {{"ok", true}, {"value", *result}});
-    else
-      reply_json(res, {{"ok", false}, {"error", result.error()}});
+    reply_envelope(res, reply.get());
   });
 
   server_->Get("/ipc/events", [this](const Request& req, Response& res) {
@@ -133,11 +137,7 @@ void BrowserServer::install_routes() {
     auto reply = promise.get_future();
     hosts::handle_shell_request(shell, window, body["op"].get<std::string>(), args,
                                 [&promise](commands::Reply r) { promise.set_value(std::move(r)); });
-    auto result = reply.get();
-    if (result)
-      reply_json(res, {{"ok", true}, {"value", *result}});
-    else
-      reply_json(res, {{"ok", false}, {"error", result.error()}});
+    reply_envelope(res, reply.get());
   });
 
   // Answers for the next dialogs, in order: each path answers one dialog, null (or an empty list)

@@ -32,8 +32,7 @@ std::expected<std::vector<platform::FileFilter>, std::string> filters_from(const
   return filters;
 }
 
-}  // namespace
-
+// The dialog a request asks for, or a sentence saying what is wrong with its arguments.
 std::expected<platform::FileDialogRequest, std::string> dialog_request_from(std::string_view op, const Json& args) {
   if (!args.is_object()) return std::unexpected("The dialog's options must be an object.");
   platform::FileDialogRequest request;
@@ -52,6 +51,8 @@ std::expected<platform::FileDialogRequest, std::string> dialog_request_from(std:
   }
   return request;
 }
+
+}  // namespace
 
 void handle_shell_request(const ShellPieces& pieces, std::string_view window, std::string_view op,
                           const Json& args, std::function<void(commands::Reply)> reply) {

@@ -32,7 +32,4 @@ struct ShellPieces {
 void handle_shell_request(const ShellPieces& pieces, std::string_view window, std::string_view op,
                           const Json& args, std::function<void(commands::Reply)> reply);
 
-// The dialog a request asks for, or a sentence saying what is wrong with its arguments.
-std::expected<platform::FileDialogRequest, std::string> dialog_request_from(std::string_view op, const Json& args);
-
 }  // namespace orvane::hosts

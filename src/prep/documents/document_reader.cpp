@@ -1,10 +1,51 @@
 #include "prep/documents/document_reader.h"
 
-namespace orvane::prep {
+#include <system_error>
 
-// FIXME: the format readers and the normalisation replace this placeholder.
-Result<std::string> read_document_text(const std::filesystem::path&) {
+#include "core/files.h"
+#include "prep/documents/document_format.h"
+#include "prep/documents/docx_reader.h"
+#include "prep/documents/pdf_reader.h"
+#include "prep/documents/text_normaliser.h"
+#include "prep/documents/utf8_lossy.h"
+
+namespace orvane::prep {
+namespace {
+
+constexpr std::uintmax_t kLargestFile = 15 * 1024 * 1024;
+
+Error too_large() { return Error::plain("That file is larger than 15 MB."); }
+
+Result<std::string> read_raw_text(DocumentFormat format, std::string_view bytes) {
+  switch (format) {
+    case DocumentFormat::Text:
+      return utf8_lossy(bytes);
+    case DocumentFormat::Pdf:
+      return read_pdf_text(bytes);
+    case DocumentFormat::Docx:
+      return read_docx_text(bytes);
+  }
   return fail("Choose a PDF, DOCX or TXT file.");
+}
+
+}  // namespace
+
+Result<std::string> read_document_text(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return fail(Error::file(error.message()));
+  if (size > kLargestFile) return fail(too_large());
+
+  auto bytes = files::read_all(path);
+  if (!bytes) return fail(bytes.error());
+  // The file may have grown since its size was read.
+  if (bytes->size() > kLargestFile) return fail(too_large());
+
+  auto format = document_format(path);
+  if (!format) return fail(format.error());
+  auto raw = read_raw_text(*format, *bytes);
+  if (!raw) return fail(raw.error());
+  return normalise_document_text(*raw);
 }
 
 }  // namespace orvane::prep

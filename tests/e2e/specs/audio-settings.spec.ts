@@ -4,6 +4,7 @@ import { expect, test } from './fixtures';
 test.describe('Audio devices on AI Settings', () => {
   test('lists the real devices with the system defaults', async ({ host, page }) => {
     await page.goto(host.pageUrl('main'));
+    await page.getByRole('button', { name: 'AI Settings' }).click();
     await expect(page.getByRole('heading', { name: 'AI Settings' })).toBeVisible();
     const microphone = page.getByLabel('Microphone', { exact: true });
     const systemAudio = page.getByLabel('System audio', { exact: true });

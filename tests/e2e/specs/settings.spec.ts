@@ -19,6 +19,7 @@ test.describe('AI Settings in the browser host', () => {
     }, { token: host.token });
 
     await main.goto(host.pageUrl('main'));
+    await main.getByRole('button', { name: 'AI Settings' }).click();
     await expect(main.getByRole('heading', { name: 'AI Settings' })).toBeVisible();
 
     await main.getByLabel('Theme').selectOption('dark');
@@ -40,6 +41,7 @@ test.describe('AI Settings in the browser host', () => {
 
     test('a rejected save shows the backend sentence and keeps the edit', async ({ host, page }) => {
       await page.goto(host.pageUrl('main'));
+      await page.getByRole('button', { name: 'AI Settings' }).click();
       const field = page.getByLabel('Show / hide main Orvane window');
       await field.fill('Ctrl+Alt+M');
       await page.getByRole('button', { name: 'Save changes' }).click();

@@ -128,10 +128,10 @@ export default function CareerDnaPage() {
             type="button"
             className="primary"
             disabled={busy !== null}
-            aria-busy={busy === "save" || busy === "load"}
+            aria-busy={busy === "save"}
             onClick={() => void save()}
           >
-            {busy === "save" || busy === "load" ? <span className="spinner" aria-hidden="true" /> : null}
+            {busy === "save" ? <span className="spinner" aria-hidden="true" /> : null}
             Save
           </button>
         </div>

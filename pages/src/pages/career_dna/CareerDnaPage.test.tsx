@@ -1,0 +1,61 @@
+import { act, render, screen } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import { describe, expect, it } from "vitest";
+import { installMockBridge } from "../../bridge/mock";
+import { AppStoreProvider, createAppStore } from "../../stores/appStore";
+import CareerDnaPage, { NO_RESUME } from "./CareerDnaPage";
+
+const DNA = {
+  fullName: "Ada Lovelace",
+  currentDesignation: "Analyst",
+  yearsOfExperience: 3,
+  technicalSkills: [{ name: "SQL" }],
+  preferredJobTitles: ["Data Analyst"],
+  employmentHistory: [{ role: "Junior Analyst" }],
+};
+
+async function renderPage() {
+  const store = createAppStore();
+  render(
+    <AppStoreProvider value={store}>
+      <CareerDnaPage />
+    </AppStoreProvider>,
+  );
+  await act(async () => {});
+  return store;
+}
+
+describe("Career DNA page", () => {
+  it("fills the form and readiness from the service, saves edits and shows the saved record", async () => {
+    const bridge = installMockBridge()
+      .on("career_api_get", () => ({ dna: DNA, readiness: { completenessPercent: 40, careerReadinessScore: 55 } }))
+      .on("career_api_put", ({ body }) => ({
+        dna: (body as { dna: object }).dna,
+        readiness: { completenessPercent: 60, careerReadinessScore: 58, readinessLabel: "Building" },
+      }));
+    const store = await renderPage();
+    expect(screen.getByLabelText("Full name")).toHaveProperty("value", "Ada Lovelace");
+    expect(screen.getByText("40%")).toBeTruthy();
+    expect(screen.queryByText("Stage")).toBeNull();
+
+    await userEvent.click(screen.getByRole("button", { name: "Junior Analyst" }));
+    await userEvent.click(screen.getByRole("button", { name: "Remove Data Analyst" }));
+    await userEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(bridge.callsOf("career_api_put")[0]).toMatchObject({
+      path: "/api/career/dna",
+      body: { dna: { preferredJobTitles: ["Junior Analyst"], yearsOfExperience: 3 }, changeNote: "Updated in the desktop app" },
+    });
+    expect(await screen.findByText("Building")).toBeTruthy();
+    expect(store.getState().notice).toBe("Career DNA saved");
+  });
+
+  it("reading a resume under 40 characters says so and asks the service nothing", async () => {
+    const bridge = installMockBridge()
+      .on("career_api_get", () => ({ dna: DNA }))
+      .on("get_resume", () => ({ fileName: "cv.txt", chars: 10, importedAtMs: 0, text: "short" }));
+    await renderPage();
+    await userEvent.click(screen.getByRole("button", { name: "Read my resume" }));
+    expect((await screen.findByRole("alert")).textContent).toBe(NO_RESUME);
+    expect(bridge.callsOf("career_api_post")).toEqual([]);
+  });
+});

@@ -1,0 +1,48 @@
+#include "prep/knowledge/knowledge_commands.h"
+
+#include "prep/knowledge/knowledge_store.h"
+
+namespace orvane::prep {
+namespace {
+
+using commands::ArgType;
+using commands::Call;
+using commands::Reply;
+using commands::RunsOn;
+
+Reply summary_reply(Result<KnowledgeSummary> summary) {
+  if (!summary) return std::unexpected(summary.error().message());
+  return knowledge_json(*summary);
+}
+
+}  // namespace
+
+void register_knowledge_commands(commands::Dispatcher& dispatcher, storage::Database& db, DocumentReader read) {
+  dispatcher.add({"list_knowledge", {}, RunsOn::Main, [&db](const Call&) -> Reply {
+                    auto listed = list_knowledge(db);
+                    if (!listed) return std::unexpected(listed.error().message());
+                    Json out = Json::array();
+                    for (const auto& summary : *listed) out.push_back(knowledge_json(summary));
+                    return out;
+                  }});
+
+  dispatcher.add({"add_knowledge_note",
+                  {{"title", ArgType::String}, {"text", ArgType::String}},
+                  RunsOn::Main,
+                  [&db](const Call& call) {
+                    return summary_reply(add_knowledge(db, call.string("title"), "note", call.string("text")));
+                  }});
+
+  dispatcher.add({"import_knowledge", {{"path", ArgType::String}}, RunsOn::Pool,
+                  [&db, read = std::move(read)](const Call& call) {
+                    return summary_reply(import_knowledge(db, call.string("path"), read));
+                  }});
+
+  dispatcher.add({"delete_knowledge", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) -> Reply {
+                    if (auto deleted = delete_knowledge(db, call.string("id")); !deleted)
+                      return std::unexpected(deleted.error().message());
+                    return Json(nullptr);
+                  }});
+}
+
+}  // namespace orvane::prep

@@ -1,0 +1,74 @@
+#include "prep/resume/resume_commands.h"
+
+#include "api/api_client.h"
+#include "prep/account.h"
+#include "prep/resume/fact_store.h"
+#include "prep/resume/profile_extraction.h"
+#include "prep/resume/profile_store.h"
+
+namespace orvane::prep {
+namespace {
+
+using commands::ArgType;
+using commands::Call;
+using commands::Reply;
+using commands::RunsOn;
+
+Reply reply_of(Result<Json> result) {
+  if (!result) return std::unexpected(result.error().message());
+  return std::move(*result);
+}
+
+Reply resume_reply(Result<Resume> resume) {
+  if (!resume) return std::unexpected(resume.error().message());
+  return resume_json(*resume);
+}
+
+}  // namespace
+
+void register_resume_commands(commands::Dispatcher& dispatcher, storage::Database& db,
+                              settings::SettingsStore& settings, std::shared_ptr<Account> account,
+                              DocumentReader read) {
+  dispatcher.add({"import_resume", {{"path", ArgType::String}}, RunsOn::Pool,
+                  [&db, read = std::move(read)](const Call& call) {
+                    return resume_reply(import_resume(db, call.string("path"), read));
+                  }});
+
+  dispatcher.add({"save_resume_text",
+                  {{"fileName", ArgType::String}, {"text", ArgType::String}},
+                  RunsOn::Main,
+                  [&db](const Call& call) {
+                    return resume_reply(save_resume_text(db, call.string("fileName"), call.string("text")));
+                  }});
+
+  dispatcher.add({"get_resume", {}, RunsOn::Main, [&db](const Call&) -> Reply {
+                    auto resume = latest_resume(db);
+                    if (!resume) return std::unexpected(resume.error().message());
+                    if (!*resume) return Json(nullptr);
+                    return resume_json(**resume);
+                  }});
+
+  dispatcher.add({"extract_profile", {}, RunsOn::Pool, [&db, &settings, account](const Call&) -> Reply {
+                    if (!account) return std::unexpected(std::string(kNoSignInMessage));
+                    return reply_of(extract_profile(db, api::ApiClient::from_settings(settings), *account));
+                  }});
+
+  dispatcher.add({"get_profile", {}, RunsOn::Main, [&db](const Call&) { return reply_of(get_profile(db)); }});
+
+  dispatcher.add({"save_fact",
+                  {{"id", ArgType::OptionalString}, {"kind", ArgType::String}, {"text", ArgType::String}},
+                  RunsOn::Main,
+                  [&db](const Call& call) -> Reply {
+                    auto fact = save_fact(db, call.optional_string("id"), call.string("kind"), call.string("text"));
+                    if (!fact) return std::unexpected(fact.error().message());
+                    return fact_json(*fact);
+                  }});
+
+  dispatcher.add({"delete_fact", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) -> Reply {
+                    if (auto deleted = delete_fact(db, call.string("id")); !deleted)
+                      return std::unexpected(deleted.error().message());
+                    return Json(nullptr);
+                  }});
+}
+
+}  // namespace orvane::prep

@@ -1,0 +1,81 @@
+// Normalisation and lossy UTF-8: the shape every document's text is given.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "prep/documents/text_normaliser.h"
+#include "prep/documents/utf8_lossy.h"
+
+namespace orvane::prep {
+namespace {
+
+const std::string kNoText =
+    "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
+
+TEST(CollapseWhiteSpace, GivesSingleSpacesOneBlankLineAndNoSurroundingSpace) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"a  b\tc", "a b c"},
+      {"one\r\ntwo\r\n", "one\ntwo"},
+      {"para one\n\n\n\npara two", "para one\n\npara two"},
+      {"para one\n  \t \n\t\npara two", "para one\n\npara two"},  // lines of white space are empty
+      {"\n\n  lead and trail  \n\n", "lead and trail"},
+      {"a\rb", "a b"},                                          // a lone CR is white space
+      {"last\r", "last"},
+      {"no\xC2\xA0" "break\xE3\x80\x80wide\xE2\x80\x83" "em", "no break wide em"},  // Unicode spaces
+      {"x\xE2\x80\xA8y", "x y"},  // a line separator is white space inside a line, not a line end
+      {"bad\xFF byte", "bad\xFF byte"},  // bytes that aren't UTF-8 are kept
+      {" \t\r\n \n", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(collapse_white_space(c.in), c.out) << c.in;
+}
+
+TEST(NormaliseDocumentText, RefusesFewerThanFiftyLettersAndDigits) {
+  // Punctuation and white space don't count; letters and digits of any script do.
+  const std::string punctuation = " -- ... !!! ??? \n\n *** ";
+  auto letters = [&](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += (i % 3 == 0 ? "\xC3\xA9" : i % 3 == 1 ? "7" : "\xD9\xA3") + punctuation;
+    return s;
+  };
+  auto refused = normalise_document_text(letters(49));
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), kNoText);
+  EXPECT_TRUE(normalise_document_text(letters(50)));
+  EXPECT_FALSE(normalise_document_text(""));
+}
+
+TEST(NormaliseDocumentText, KeepsTheFirstThirtyThousandCharacters) {
+  std::string text;
+  for (int i = 0; i < 40'000; ++i) text += i % 2 ? "\xC3\xA9" : "a";  // two-byte characters count once
+  auto kept = normalise_document_text(text);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->size(), 45'000u);
+  EXPECT_EQ(*kept, text.substr(0, 45'000));
+
+  std::string exactly(30'000, 'z');
+  EXPECT_EQ(normalise_document_text(exactly).value(), exactly);
+  EXPECT_EQ(normalise_document_text(exactly + "y").value(), exactly);
+}
+
+TEST(Utf8Lossy, ReplacesEachIllFormedSequenceOnce) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"},
+      {"a\xFF" "b", "a" + r + "b"},
+      {"cut \xE2\x82", "cut " + r},            // a truncated character is one replacement
+      {"\xE2\x82" "x", r + "x"},
+      {"\xC0\xAF", r + r},                     // overlong: neither byte starts a character
+      {"\xED\xA0\x80", r + r + r},             // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},     // above U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8_lossy(c.in), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace orvane::prep

@@ -1,0 +1,31 @@
+#pragma once
+// Documents made on the spot for tests and benchmarks: Word packages written with libzip, PDFs
+// drawn with cairo, and a PDF locked with a password by qpdf.
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvane::test {
+
+struct ZipEntry {
+  std::string name;
+  std::string content;
+  bool encrypted = false;  // AES-256 with the password "secret"
+};
+
+// Writes a ZIP archive (deflated entries); throws std::runtime_error on failure.
+void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries);
+
+// A Word package whose main part holds `body` inside <w:document><w:body>…</w:body></w:document>.
+std::string docx_main_part(const std::string& body);
+void write_docx(const std::filesystem::path& path, const std::string& body);
+
+// A PDF with one page per entry, each page's lines drawn as text top to bottom.
+void write_pdf(const std::filesystem::path& path, const std::vector<std::vector<std::string>>& pages);
+// A one-page PDF holding only shapes: no text to extract, as a scanned page.
+void write_image_only_pdf(const std::filesystem::path& path);
+// A copy of `from` that opens only with the user password "secret" (qpdf, AES-256).
+void encrypt_pdf(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace orvane::test
