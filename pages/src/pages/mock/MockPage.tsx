@@ -74,7 +74,9 @@ export default function MockPage() {
       (list) => {
         setJobs(list);
         const first = list[0];
-        if (first) setForm((f) => (f.jobId ? f : { ...f, jobId: first.id, role: first.title, company: first.company ?? "" }));
+        // A form kept from an earlier visit already says what the user chose.
+        if (first && !kept.form)
+          setForm((f) => (f.jobId ? f : { ...f, jobId: first.id, role: first.title, company: first.company ?? "" }));
       },
       (e: Error) => setError(e.message),
     );
