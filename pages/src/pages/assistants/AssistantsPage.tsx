@@ -2,6 +2,7 @@
 // a system design blueprint, each from the service.
 import { useEffect, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
+import { recordsOf as records, textOf as str, textsOf as texts } from "../../components/replyLists";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import "../career.css";
 import "../practice/rehearsal.css";
@@ -12,9 +13,6 @@ import {
   TABS,
   canAsk,
   isAssistantTab,
-  records,
-  str,
-  texts,
   type AssistantTab,
 } from "./assistantRules";
 import { assistantsStore } from "./assistantsStore";

@@ -52,11 +52,3 @@ export function assistantRequest(tab: AssistantTab, inputs: TabInputs): Record<s
       return { prompt: inputs.main, scaleLevel: inputs.choice, ...optional("focusAreas", inputs.extra) };
   }
 }
-
-export const texts = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter((v): v is string => typeof v === "string") : [];
-
-export const records = <T,>(value: unknown): T[] =>
-  Array.isArray(value) ? value.filter((v): v is T => v !== null && typeof v === "object") : [];
-
-export const str = (value: unknown) => (typeof value === "string" ? value : "");

@@ -2,6 +2,7 @@
 import { useEffect, useState } from "react";
 import { practiceApi, sessionApi } from "../../bridge";
 import type { PracticeItem } from "../../bridge/practice";
+import { textsOf } from "../../components/replyLists";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { useTranscript } from "../../stores/transcriptStore";
 import {
@@ -11,7 +12,6 @@ import {
   itemTooltip,
   replaceItem,
   scoreTone,
-  textList,
 } from "./practiceRules";
 
 type Busy = "record" | "stop" | "save" | "feedback" | null;
@@ -233,12 +233,12 @@ function FeedbackCard({ item }: { item: PracticeItem }) {
   const f = item.feedback!;
   const score = item.score ?? (typeof f.score === "number" ? f.score : 0);
   const lists: [string, string[]][] = [
-    ["What worked", textList(f.strengths)],
-    ["Improve", textList(f.improvements)],
+    ["What worked", textsOf(f.strengths)],
+    ["Improve", textsOf(f.improvements)],
   ];
   const after: [string, string[]][] = [
-    ["Talking points", textList(f.talkingPoints)],
-    ["Based on your resume facts", textList(f.evidenceUsed)],
+    ["Talking points", textsOf(f.talkingPoints)],
+    ["Based on your resume facts", textsOf(f.evidenceUsed)],
   ];
   const listSection = ([title, entries]: [string, string[]]) =>
     entries.length > 0 ? (

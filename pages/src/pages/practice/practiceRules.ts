@@ -60,7 +60,3 @@ export function feedbackState(box: string, item: PracticeItem, busy: boolean): {
 /** Replaces the item with the same id. */
 export const replaceItem = (items: PracticeItem[], next: PracticeItem) =>
   items.map((item) => (item.id === next.id ? next : item));
-
-/** A list member of the feedback, or nothing when it isn't a list of texts. */
-export const textList = (value: unknown): string[] =>
-  Array.isArray(value) ? value.filter((v): v is string => typeof v === "string" && v.trim() !== "") : [];

@@ -1,12 +1,12 @@
 // Performance reports of mock interviews: the list, the chosen report, printing and Markdown export.
 import { useEffect, useState } from "react";
 import { careerServiceApi } from "../../bridge";
+import { listOf as list } from "../../components/replyLists";
 import { REPORTS_KEY } from "../mock/mockRules";
 import "../career.css";
 import "../practice/rehearsal.css";
 import {
   latencyText,
-  list,
   paceText,
   reportFileName,
   reportListLine,

@@ -1,4 +1,5 @@
 // Performance reports: the record kept in the career store, its texts and its Markdown export.
+import { listOf as list } from "../../components/replyLists";
 
 export interface CategoryScore {
   category: string;
@@ -50,8 +51,6 @@ export function buildReport(
     createdAtMs: now,
   } as PerformanceReport;
 }
-
-export const list = <T,>(value: T[] | undefined | null): T[] => (Array.isArray(value) ? value : []);
 
 const dateTime = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "short" });
 const dateOnly = new Intl.DateTimeFormat(undefined, { dateStyle: "medium" });

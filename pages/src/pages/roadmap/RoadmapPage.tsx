@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
+import { listOf as list } from "../../components/replyLists";
 import { useAppStore } from "../../stores/appStore";
 import { candidateContextText, readCandidate } from "../mock/candidateContext";
 import { REPORTS_KEY } from "../mock/mockRules";
@@ -14,7 +15,6 @@ import {
   ROADMAP_KEY,
   addTopic,
   asRoadmap,
-  list,
   profileSkills,
   progressText,
   reportSummary,

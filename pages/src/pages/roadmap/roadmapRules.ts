@@ -1,5 +1,6 @@
 // The learning roadmap: its stored record, progress, ticking and the generation request.
 import type { Job } from "../../bridge";
+import { listOf as list } from "../../components/replyLists";
 
 export const ROADMAP_KEY = "career:roadmap";
 export const HORIZON_WEEKS = [2, 4, 6, 8, 12] as const;
@@ -36,8 +37,6 @@ export interface Roadmap {
   completedTaskLabels: string[];
   [member: string]: unknown;
 }
-
-export const list = <T,>(value: T[] | undefined | null): T[] => (Array.isArray(value) ? value : []);
 
 export const roadmapJobLabel = (job: Job) => (job.company ? `${job.title} (${job.company})` : job.title);
 
