@@ -18,7 +18,7 @@ test.fixme('a practice session is created, answered by typing and scored', async
   await page.goto(host.pageUrl('main'));
   await page.getByRole('button', { name: 'Technical Practice' }).click();
   await expect(page.getByText('Your practice sessions will appear here.')).toBeVisible();
-  await expect(page.getByLabel('Job', { exact: true })).toHaveText('Platform Engineer at Acme');
+  await expect(page.getByRole('combobox', { name: 'Job', exact: true })).toHaveText('Platform Engineer at Acme');
   await page.getByLabel('How many').fill('3');
   await page.getByRole('button', { name: 'Generate questions' }).click();
 
