@@ -2,19 +2,35 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <sstream>
+#include <cctype>
+#include <set>
 
 #include "router.h"
+#include "text_helpers.h"
 
 namespace orvane::standin {
 namespace {
 
-std::string text_or(const Json& body, const char* name, std::string fallback) {
-  if (body.is_object()) {
-    auto it = body.find(name);
-    if (it != body.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+// The question's words of four letters or more, lower case, without punctuation.
+std::set<std::string> key_words(const std::string& text) {
+  std::set<std::string> out;
+  for (const auto& word : words_of(text)) {
+    std::string w;
+    for (unsigned char c : word)
+      if (std::isalnum(c)) w += static_cast<char>(std::tolower(c));
+    if (w.size() >= 4) out.insert(w);
   }
-  return fallback;
+  return out;
+}
+
+// 1 to 10: up to 5 points for length (one per 10 words) and up to 4 for the question's words the
+// answer takes up, so a longer answer that stays on the question scores higher.
+int feedback_score(const std::string& question, const std::string& answer) {
+  auto asked = key_words(question);
+  int overlap = 0;
+  for (const auto& w : key_words(answer)) overlap += asked.count(w) ? 1 : 0;
+  int length = static_cast<int>(std::min<std::size_t>(5, words_of(answer).size() / 10));
+  return 1 + length + std::min(4, overlap);
 }
 
 }  // namespace
@@ -47,10 +63,8 @@ void register_practice_routes(Router& router) {
     std::string question = text_or(call.body, "question", "");
     std::string answer = text_or(call.body, "answer", "");
     if (question.empty()) return reply_error(res, 400, "question is required.");
-    std::size_t words = 0;
-    std::istringstream in(answer);
-    for (std::string w; in >> w;) ++words;
-    int score = static_cast<int>(std::min<std::size_t>(10, 2 + words / 10));
+    int score = feedback_score(question, answer);
+    std::size_t words = words_of(answer).size();
     Json evidence =
         call.body.is_object() && call.body.contains("candidateFacts") && call.body["candidateFacts"].is_array()
             ? call.body["candidateFacts"]

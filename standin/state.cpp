@@ -15,6 +15,9 @@ void State::reset_locked() {
   link_interval = 5;
   link_expires_in = 600;
   career_context.clear();
+  career_dna.clear();
+  applications.clear();
+  resume_scores.clear();
   next_serial = 1;
   connections = 0;
 }

@@ -36,6 +36,24 @@ inline constexpr Endpoint kCareerContextGet{Method::Get, "/api/career/context", 
 inline constexpr Endpoint kCareerContextPost{Method::Post, "/api/career/context", true, "ignored"};
 inline constexpr Endpoint kSupportGet{Method::Get, "/api/support", true, "{articles}"};
 inline constexpr Endpoint kSupportPost{Method::Post, "/api/support", true, "{reply}"};
+inline constexpr Endpoint kCareerResumeAnalyze{Method::Post, "/api/career/resume/analyze", true, "resume analysis"};
+inline constexpr Endpoint kCareerResumeExport{Method::Post, "/api/career/resume/export", true, "file bytes"};
+inline constexpr Endpoint kCareerDnaGet{Method::Get, "/api/career/dna", true, "{dna, readiness}"};
+inline constexpr Endpoint kCareerDnaPut{Method::Put, "/api/career/dna", true, "{dna, readiness}"};
+inline constexpr Endpoint kCareerAnalytics{Method::Get, "/api/career/analytics", true, "insights"};
+inline constexpr Endpoint kCareerOpportunities{Method::Get, "/api/career/opportunities", true, "{opportunities}"};
+inline constexpr Endpoint kCareerJobsAnalyze{Method::Post, "/api/career/jobs/analyze", true, "match analysis"};
+inline constexpr Endpoint kCareerApplicationsGet{Method::Get, "/api/career/applications", true, "{applications}"};
+inline constexpr Endpoint kCareerApplicationsPost{Method::Post, "/api/career/applications", true, "{application}"};
+inline constexpr Endpoint kCareerApplicationsPut{Method::Put, "/api/career/applications", true, "{application}"};
+inline constexpr Endpoint kCareerApplicationsDelete{Method::Delete, "/api/career/applications", true, "{ok}"};
+inline constexpr Endpoint kCareerMockTurn{Method::Post, "/api/career/mock/turn", true, "mock turn"};
+inline constexpr Endpoint kCareerReportsEvaluate{Method::Post, "/api/career/reports/evaluate", true, "evaluation"};
+inline constexpr Endpoint kCareerAssistantCoding{Method::Post, "/api/career/assistants/coding", true, "solution"};
+inline constexpr Endpoint kCareerAssistantSql{Method::Post, "/api/career/assistants/sql", true, "query"};
+inline constexpr Endpoint kCareerAssistantSystemDesign{Method::Post, "/api/career/assistants/system-design", true,
+                                                       "design"};
+inline constexpr Endpoint kCareerRoadmapGenerate{Method::Post, "/api/career/roadmap/generate", true, "roadmap"};
 
 inline constexpr std::array kAll{
     kAuthStart,
@@ -56,6 +74,23 @@ inline constexpr std::array kAll{
     kCareerContextPost,
     kSupportGet,
     kSupportPost,
+    kCareerResumeAnalyze,
+    kCareerResumeExport,
+    kCareerDnaGet,
+    kCareerDnaPut,
+    kCareerAnalytics,
+    kCareerOpportunities,
+    kCareerJobsAnalyze,
+    kCareerApplicationsGet,
+    kCareerApplicationsPost,
+    kCareerApplicationsPut,
+    kCareerApplicationsDelete,
+    kCareerMockTurn,
+    kCareerReportsEvaluate,
+    kCareerAssistantCoding,
+    kCareerAssistantSql,
+    kCareerAssistantSystemDesign,
+    kCareerRoadmapGenerate,
 };
 
 // The web site's download page, relative to the base URL (not an API call).

@@ -6,8 +6,10 @@
 #include "commands/session_commands.h"
 #include "commands/session_records_commands.h"
 #include "prep/account_commands.h"
+#include "prep/career/career_commands.h"
 #include "prep/documents/document_commands.h"
 #include "prep/documents/document_reader.h"
+#include "prep/jobs/jobs_commands.h"
 #include "prep/knowledge/knowledge_commands.h"
 #include "prep/resume/resume_commands.h"
 #include "session/session_controller.h"
@@ -25,6 +27,10 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   audio::register_audio_capture_commands(dispatcher);
   if (state.account) prep::register_account_commands(dispatcher, state.account);
   prep::register_document_commands(dispatcher);
+  prep::register_jobs_commands(dispatcher, *state.database,
+                               std::make_shared<prep::PracticeService>(
+                                   prep::PracticeDeps{*state.database, state.settings, state.account, state.session}));
+  prep::register_career_commands(dispatcher, {*state.database, state.settings, state.account});
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
   prep::register_resume_commands(dispatcher, *state.database, state.settings, state.account, prep::read_document_text);
   prep::register_knowledge_commands(dispatcher, *state.database, prep::read_document_text);

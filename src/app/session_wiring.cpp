@@ -3,6 +3,8 @@
 #include "api/http_agent.h"
 #include "app/window_commands.h"
 #include "prep/account.h"
+#include "prep/jobs/jobs_store.h"
+#include "prep/resume/profile_store.h"
 #include "platform/audio_io.h"
 #include "session/session_controller.h"
 #include "transcription/pipeline/pipeline.h"
@@ -32,10 +34,18 @@ Result<session::LaunchPipeline> prepare_pipeline(AppState& state, const session:
           return session::to_json(*snapshot);
         },
         .read_token = [&state] { return prep::saved_token(state.account->credentials()); },
-        // FIXME: the selected job's title and the candidate profile prime the transcriber once the
-        // career store exists.
-        .job_title = nullptr,
-        .profile = nullptr,
+        // The selected job's title and the candidate profile prime the transcriber; a lookup that
+        // fails primes it without them.
+        .job_title = [db = state.database](std::string_view job_id) -> std::optional<std::string> {
+          auto job = prep::get_job(*db, job_id);
+          if (!job || !*job) return std::nullopt;
+          return (*job)->title;
+        },
+        .profile = [db = state.database]() -> std::optional<Json> {
+          auto profile = prep::load_profile(*db);
+          if (!profile) return std::nullopt;
+          return *profile;
+        },
     };
     auto started = pipeline::start_pipeline({.session_id = session_id, .mode = start.mode, .settings = start.settings},
                                             std::move(services));

@@ -60,8 +60,7 @@ test('a fact added on the resume page is listed as added by you, its text as typ
   await expect(facts.getByRole('textbox', { name: 'New fact' })).toHaveValue('');
 });
 
-// needs career_api_get and career_api_post (service proxy commands)
-test.fixme('support shows help articles and sends a question, showing the reply as text', async ({ host, page }) => {
+test('support shows help articles and sends a question, showing the reply as text', async ({ host, page }) => {
   await page.goto(host.pageUrl('main'));
   await page.getByRole('button', { name: 'Support & Help' }).click();
   const articles = page.getByRole('region', { name: 'Help articles' });
@@ -76,9 +75,7 @@ test.fixme('support shows help articles and sends a question, showing the reply 
   await expect(page.locator('.support-page i')).toHaveCount(0);
 });
 
-// needs import_resume, read_document, save_resume_text, get_profile, the career store commands and
-// career_api_post / career_api_download with the stand-in's resume analysis and export replies
-test.fixme('a resume is imported, analysed, improved into a new version and exported', async ({ host, page }) => {
+test('a resume is imported, analysed, improved into a new version and exported', async ({ host, page }) => {
   const dir = mkdtempSync(join(tmpdir(), 'orvane-resume-'));
   try {
     const cv = join(dir, 'jane-doe.txt');
@@ -109,7 +106,7 @@ test.fixme('a resume is imported, analysed, improved into a new version and expo
     await expect(history.getByText(/^Approved Edits \(1 bullets\)$/)).toBeVisible();
     await expect(history.getByRole('button', { name: 'Restore version' })).toHaveCount(1);
 
-    const out = join(dir, 'jane-doe-orvane.pdf');
+    const out = join(dir, 'improved-jane-doe-orvane.pdf');
     await host.queueDialogs([out]);
     await page.getByRole('button', { name: 'Export resume' }).click();
     await page.getByRole('button', { name: 'Save PDF' }).click();
@@ -117,14 +114,14 @@ test.fixme('a resume is imported, analysed, improved into a new version and expo
     await expect(notice).toBeVisible();
     const kb = Number((await notice.textContent())!.match(/\((\d+) KB\)/)![1]);
     expect(kb).toBe(Math.max(1, Math.round(statSync(out).size / 1024)));
-    expect((await host.askedDialogs())[1]).toMatchObject({ kind: 'save', defaultName: 'jane-doe-orvane.pdf' });
+    // Applying the edits stored the improved text as the resume, so the export is named after it.
+    expect((await host.askedDialogs())[1]).toMatchObject({ kind: 'save', defaultName: 'improved-jane-doe-orvane.pdf' });
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
 });
 
-// needs career_api_get, career_api_put and career_api_post (service proxy commands)
-test.fixme('Career DNA saves target roles and the insights page reflects the profile', async ({ host, page }) => {
+test('Career DNA saves target roles and the insights page reflects the profile', async ({ host, page }) => {
   await page.goto(host.pageUrl('main'));
   const nav = page.getByRole('navigation', { name: 'Main navigation' });
   await nav.getByRole('button', { name: 'Career DNA' }).click();

@@ -5,8 +5,8 @@ import { jobsApi, overviewApi, profileApi, recordsApi } from "../../bridge";
 import type { SessionSummary } from "../../bridge";
 import { useAccount } from "../../stores/accountStore";
 import { useAppStore } from "../../stores/appStore";
-import { sessionLineText, sessionStartText } from "../sessions/sessionRows";
-import { checklist, greeting } from "./overviewRules";
+import { sessionStartText } from "../sessions/sessionRows";
+import { checklist, greeting, recentSessionLine } from "./overviewRules";
 import "../career.css";
 
 interface Counts {
@@ -131,7 +131,7 @@ export default function OverviewPage() {
               <li key={s.id}>
                 <button type="button" className="session-row" onClick={() => setPage("sessions")}>
                   <span>{sessionStartText(s)}</span>
-                  <span className="muted">{recentLine(s)}</span>
+                  <span className="muted">{recentSessionLine(s)}</span>
                 </button>
               </li>
             ))}
@@ -141,6 +141,3 @@ export default function OverviewPage() {
     </div>
   );
 }
-
-/** "Live · 01:05 · 12 lines": without the status the sessions page adds. */
-const recentLine = (s: SessionSummary) => sessionLineText({ ...s, status: "ended" });

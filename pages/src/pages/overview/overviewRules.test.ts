@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { checklist, greeting } from "./overviewRules";
+import { checklist, greeting, recentSessionLine } from "./overviewRules";
 
 describe("dashboard", () => {
   it.each([
@@ -25,5 +25,13 @@ describe("dashboard", () => {
       ["Job Match Analyzer", "job"],
       ["Add notes", "knowledge"],
     ]);
+  });
+
+  it.each([
+    ["live", 65_000, 12, "Live · 01:05 · 12 lines"],
+    ["practice", 3_599_999, 0, "Practice · 59:59 · 0 lines"],
+    ["live", 3_723_000, 1, "Live · 1:02:03 · 1 lines"],
+  ] as const)("a %s session of %i ms reads %j", (mode, activeMs, segmentCount, line) => {
+    expect(recentSessionLine({ mode, activeMs, segmentCount })).toBe(line);
   });
 });

@@ -1,4 +1,10 @@
-// The dashboard's greeting and its "Get ready" checklist.
+// The dashboard's greeting, its "Get ready" checklist and its recent-session lines.
+import type { SessionSummary } from "../../bridge";
+import { durationText } from "../../components/duration";
+
+/** "Live · 01:05 · 12 lines". */
+export const recentSessionLine = (s: Pick<SessionSummary, "mode" | "activeMs" | "segmentCount">) =>
+  [s.mode === "practice" ? "Practice" : "Live", durationText(s.activeMs), `${s.segmentCount} lines`].join(" · ");
 
 export function greeting(hour: number, userName?: string | null): string {
   const part = hour < 12 ? "Good morning" : hour < 18 ? "Good afternoon" : "Good evening";

@@ -1,0 +1,57 @@
+#include "prep/career/career_commands.h"
+
+#include "prep/career/career_proxy.h"
+
+namespace orvane::prep {
+namespace {
+
+using commands::ArgType;
+using commands::Call;
+using commands::Reply;
+using commands::RunsOn;
+
+Reply value_reply(Result<Json> result) {
+  if (!result) return std::unexpected(result.error().message());
+  return std::move(*result);
+}
+
+}  // namespace
+
+void register_career_commands(commands::Dispatcher& dispatcher, CareerDeps deps) {
+  dispatcher.add({"get_career_store", {{"key", ArgType::String}}, RunsOn::Pool, [deps](const Call& call) {
+                    return value_reply(get_career_store(deps, call.string("key")));
+                  }});
+  dispatcher.add({"save_career_store",
+                  {{"key", ArgType::String}, {"value", ArgType::Json}},
+                  RunsOn::Pool,
+                  [deps](const Call& call) -> Reply {
+                    auto saved = save_career_store(deps, call.string("key"), call.args.at("value"));
+                    if (!saved) return std::unexpected(saved.error().message());
+                    return Json(nullptr);
+                  }});
+
+  auto forward = [&dispatcher, deps](const char* name, api::Method method, bool with_body) {
+    std::vector<commands::Arg> args{{"path", ArgType::String}};
+    if (with_body) args.push_back({"body", ArgType::Json});
+    dispatcher.add({name, std::move(args), RunsOn::Pool, [deps, method, with_body](const Call& call) {
+                      Json body = with_body ? call.args.at("body") : Json(nullptr);
+                      return value_reply(forward_career_request(deps, method, call.string("path"), body));
+                    }});
+  };
+  forward("career_api_get", api::Method::Get, false);
+  forward("career_api_post", api::Method::Post, true);
+  forward("career_api_put", api::Method::Put, true);
+  forward("career_api_delete", api::Method::Delete, false);
+
+  dispatcher.add({"career_api_download",
+                  {{"path", ArgType::String}, {"body", ArgType::Json}, {"savePath", ArgType::String}},
+                  RunsOn::Pool,
+                  [deps](const Call& call) -> Reply {
+                    auto written =
+                        download_career_file(deps, call.string("path"), call.args.at("body"), call.string("savePath"));
+                    if (!written) return std::unexpected(written.error().message());
+                    return Json(*written);
+                  }});
+}
+
+}  // namespace orvane::prep
