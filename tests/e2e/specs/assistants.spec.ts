@@ -35,8 +35,7 @@ const cases = [
   },
 ];
 
-// FIXME: needs career_api_post with the stand-in's assistant replies.
-test.fixme('each technical assistant answers from its own entry', async ({ host, standin, page }) => {
+test('each technical assistant answers from its own entry', async ({ host, standin, page }) => {
   await register(host);
   await page.goto(host.pageUrl('main'));
   for (const c of cases) {

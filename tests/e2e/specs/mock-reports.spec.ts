@@ -8,9 +8,7 @@ test.afterEach(async ({ host }) => {
   await host.invoke('account_sign_out');
 });
 
-// FIXME: needs get_career_store, save_career_store and career_api_post with the stand-in's
-// mock turn and report evaluation replies.
-test.fixme('a mock interview answered once produces a report that opens', async ({ host, standin, page }) => {
+test('a mock interview answered once produces a report that opens', async ({ host, standin, page }) => {
   await register(host);
   await page.goto(host.pageUrl('main'));
   await page.getByRole('button', { name: 'AI Mock Interviews' }).click();
@@ -46,8 +44,7 @@ test.fixme('a mock interview answered once produces a report that opens', async 
   expect((await download).suggestedFilename()).toBe(`orvane-performance-report-${reports[0].id}.md`);
 });
 
-// FIXME: needs get_career_store and save_career_store.
-test.fixme('a stored report opens on the reports page without metrics it lacks', async ({ host, page }) => {
+test('a stored report opens on the reports page without metrics it lacks', async ({ host, page }) => {
   const report = {
     id: 'rep-1',
     sessionId: 'mock-1',

@@ -9,9 +9,7 @@ test.afterEach(async ({ host }) => {
   await host.invoke('account_sign_out');
 });
 
-// FIXME: needs save_job, list_jobs, create_practice, list_practice, get_practice,
-// save_practice_answer and practice_feedback.
-test.fixme('a practice session is created, answered by typing and scored', async ({ host, standin, page }) => {
+test('a practice session is created, answered by typing and scored', async ({ host, standin, page }) => {
   await register(host);
   expect((await host.invoke('save_job', { title: 'Platform Engineer', company: 'Acme', description: '' })).ok).toBe(true);
 

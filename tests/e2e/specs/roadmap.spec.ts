@@ -8,9 +8,7 @@ test.afterEach(async ({ host }) => {
   await host.invoke('account_sign_out');
 });
 
-// FIXME: needs get_career_store, save_career_store and career_api_post with the stand-in's
-// roadmap reply.
-test.fixme('a ticked topic stays ticked after a reload', async ({ host, standin, page }) => {
+test('a ticked topic stays ticked after a reload', async ({ host, standin, page }) => {
   await register(host);
   await page.goto(host.pageUrl('main'));
   await page.getByRole('button', { name: 'Learning Roadmap' }).click();
