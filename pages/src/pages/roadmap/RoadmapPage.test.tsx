@@ -1,7 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
-import { installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import RoadmapPage from "./RoadmapPage";
 import type { Roadmap } from "./roadmapRules";
@@ -92,6 +92,22 @@ describe("learning roadmap page", () => {
 
     await userEvent.click(screen.getByRole("button", { name: "Start Mock Interview" }));
     expect(store.getState().page).toBe("mock");
+  });
+
+  it("sends quick ticks to the store one after another, in order", async () => {
+    saved["career:roadmap"] = { ...plan, completedTopicIds: [], completedTaskLabels: [] };
+    const first = deferred<null>();
+    const sent: string[][] = [];
+    bridge.on("save_career_store", ({ value }) => {
+      sent.push((value as Roadmap).completedTopicIds);
+      return sent.length === 1 ? first.promise : null;
+    });
+    await renderPage();
+    await userEvent.click(screen.getByRole("button", { name: "Mark Kubernetes complete" }));
+    await userEvent.click(screen.getByRole("button", { name: "Mark Observability complete" }));
+    expect(sent).toEqual([["t1"]]);
+    await act(async () => first.resolve(null));
+    expect(sent).toEqual([["t1"], ["t1", "t2"]]);
   });
 
   it("shows a failed generation and keeps the form usable", async () => {

@@ -60,9 +60,13 @@ export default function RoadmapPage() {
     if (job) setRole(job.title);
   };
 
+  // Saves go one after another: two quick ticks must reach the store in the order they were made.
+  const saving = useRef<Promise<unknown>>(Promise.resolve());
   const change = (next: Roadmap) => {
     setRoadmap(next);
-    careerServiceApi.saveStore(ROADMAP_KEY, next).catch((e: Error) => setError(e.message));
+    saving.current = saving.current
+      .then(() => careerServiceApi.saveStore(ROADMAP_KEY, next))
+      .catch((e: Error) => setError(e.message));
   };
 
   const generate = async () => {
