@@ -18,3 +18,4 @@ export { openExternal, siteUrl } from "./links";
 export * as dialogs from "./dialogs";
 export * as events from "./events";
 export type * from "./types";
+export * as practiceApi from "./practice";

@@ -1,0 +1,215 @@
+// Practice: generate questions for a saved job, answer them by voice or typing, get scored feedback.
+import { useCallback, useEffect, useState } from "react";
+import { jobsApi, practiceApi } from "../../bridge";
+import type { Job } from "../../bridge";
+import type { PracticeSummary } from "../../bridge/practice";
+import { CloseIcon } from "../../components/icons";
+import { useAppStore } from "../../stores/appStore";
+import "../career.css";
+import "./rehearsal.css";
+import {
+  DIFFICULTY_CHOICES,
+  FOCUS_CHOICES,
+  averageText,
+  clampQuestionCount,
+  practiceJobLabel,
+  practiceLine,
+  scoreTone,
+} from "./practiceRules";
+import { PracticeSessionView } from "./PracticeSessionView";
+
+export const deleteQuestion = (title: string) => `Delete this practice session (${title})?`;
+
+export default function PracticePage() {
+  const [openId, setOpenId] = useState<string | null>(null);
+  if (openId !== null) return <PracticeSessionView sessionId={openId} onBack={() => setOpenId(null)} />;
+  return <PracticeList onOpen={setOpenId} />;
+}
+
+function PracticeList({ onOpen }: { onOpen: (id: string) => void }) {
+  const [sessions, setSessions] = useState<PracticeSummary[] | null>(null);
+  const [error, setError] = useState<string | null>(null);
+  const [deleting, setDeleting] = useState(false);
+
+  const reload = useCallback(() => {
+    practiceApi.listPractice().then(
+      (list) => {
+        setSessions(list);
+        setError(null);
+      },
+      (e: Error) => setError(e.message),
+    );
+  }, []);
+  useEffect(reload, [reload]);
+
+  const remove = async (s: PracticeSummary) => {
+    if (deleting || !window.confirm(deleteQuestion(s.title))) return;
+    setDeleting(true);
+    try {
+      await practiceApi.deletePractice(s.id);
+      reload();
+    } catch (e) {
+      setError((e as Error).message);
+    } finally {
+      setDeleting(false);
+    }
+  };
+
+  return (
+    <div className="career-page rehearsal practice-page">
+      <header className="page-header">
+        <div>
+          <h1>Practice</h1>
+          <p className="page-line">
+            Answer realistic questions for your role out loud, then get a score, specific improvements and a model
+            answer built from your own experience.
+          </p>
+        </div>
+      </header>
+      <NewPracticeForm onCreated={onOpen} />
+      <section className="card">
+        <h2>History</h2>
+        {error ? (
+          <p className="error-text" role="alert">
+            {error}
+          </p>
+        ) : null}
+        {sessions === null ? null : sessions.length === 0 ? (
+          <p className="muted">Your practice sessions will appear here.</p>
+        ) : (
+          <ul className="plain-list" aria-label="Practice sessions">
+            {sessions.map((s) => (
+              <li key={s.id} className="list-row">
+                <button type="button" className="row-open" onClick={() => onOpen(s.id)}>
+                  <span className="row-title">{s.title}</span>
+                  <span className="muted">{practiceLine(s)}</span>
+                </button>
+                {s.averageScore !== null ? (
+                  <span className={`score score-${scoreTone(s.averageScore)}`}>{averageText(s.averageScore)}</span>
+                ) : null}
+                <button
+                  type="button"
+                  className="icon-button"
+                  aria-label="Delete practice session"
+                  disabled={deleting}
+                  onClick={() => void remove(s)}
+                >
+                  <CloseIcon />
+                </button>
+              </li>
+            ))}
+          </ul>
+        )}
+      </section>
+    </div>
+  );
+}
+
+function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
+  const setPage = useAppStore((s) => s.setPage);
+  const [jobs, setJobs] = useState<Job[] | null>(null);
+  const [jobId, setJobId] = useState("");
+  const [focus, setFocus] = useState("mixed");
+  const [difficulty, setDifficulty] = useState("medium");
+  const [count, setCount] = useState("5");
+  const [running, setRunning] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    jobsApi.listJobs().then(
+      (list) => {
+        setJobs(list);
+        setJobId(list[0]?.id ?? "");
+      },
+      (e: Error) => {
+        setJobs([]);
+        setError(e.message);
+      },
+    );
+  }, []);
+
+  const changeCount = (raw: string) => setCount(raw.trim() === "" ? "" : String(clampQuestionCount(raw)));
+
+  const generate = async () => {
+    if (running || !jobId) return;
+    setRunning(true);
+    setError(null);
+    try {
+      const created = await practiceApi.createPractice({ jobId, focus, difficulty, count: clampQuestionCount(count) });
+      onCreated(created.sessionId);
+    } catch (e) {
+      setError((e as Error).message);
+      setRunning(false);
+    }
+  };
+
+  if (jobs === null) return null;
+  return (
+    <section className="card">
+      {error ? (
+        <p className="error-text" role="alert">
+          {error}
+        </p>
+      ) : null}
+      {jobs.length === 0 ? (
+        <>
+          <p>Add the job you're preparing for first.</p>
+          <button type="button" className="primary" onClick={() => setPage("job")}>
+            Add a job
+          </button>
+        </>
+      ) : (
+        <>
+          <h2>New practice</h2>
+          <div className="form-grid">
+            <label className="field">
+              <span>Job</span>
+              <select value={jobId} onChange={(e) => setJobId(e.target.value)}>
+                {jobs.map((job) => (
+                  <option key={job.id} value={job.id}>
+                    {practiceJobLabel(job)}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label className="field">
+              <span>Questions</span>
+              <select value={focus} onChange={(e) => setFocus(e.target.value)}>
+                {FOCUS_CHOICES.map((c) => (
+                  <option key={c.value} value={c.value}>
+                    {c.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label className="field">
+              <span>Difficulty</span>
+              <select value={difficulty} onChange={(e) => setDifficulty(e.target.value)}>
+                {DIFFICULTY_CHOICES.map((c) => (
+                  <option key={c.value} value={c.value}>
+                    {c.label}
+                  </option>
+                ))}
+              </select>
+            </label>
+            <label className="field">
+              <span>How many</span>
+              <input
+                type="number"
+                min={1}
+                max={10}
+                value={count}
+                onChange={(e) => changeCount(e.target.value)}
+                onBlur={() => setCount(String(clampQuestionCount(count)))}
+              />
+            </label>
+          </div>
+          <button type="button" className="primary" disabled={running || !jobId} onClick={() => void generate()}>
+            {running ? <span className="spinner" aria-hidden="true" /> : null}
+            Generate questions
+          </button>
+        </>
+      )}
+    </section>
+  );
+}

@@ -1,0 +1,196 @@
+// Performance reports of mock interviews: the list, the chosen report, printing and Markdown export.
+import { useEffect, useState } from "react";
+import { careerServiceApi } from "../../bridge";
+import { listOf as list } from "../../components/replyLists";
+import { REPORTS_KEY } from "../mock/mockRules";
+import "../career.css";
+import "../practice/rehearsal.css";
+import {
+  latencyText,
+  paceText,
+  reportFileName,
+  reportListLine,
+  reportMarkdown,
+  roleLine,
+  type PerformanceReport,
+} from "./reportRules";
+
+function download(report: PerformanceReport) {
+  const blob = new Blob([reportMarkdown(report)], { type: "text/markdown;charset=utf-8" });
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = reportFileName(report);
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 0);
+}
+
+export default function ReportsPage() {
+  const [reports, setReports] = useState<PerformanceReport[] | null>(null);
+  const [selectedId, setSelectedId] = useState<string | null>(null);
+  const [error, setError] = useState<string | null>(null);
+
+  useEffect(() => {
+    careerServiceApi.getStore<PerformanceReport[]>(REPORTS_KEY).then(
+      (stored) => {
+        const all = Array.isArray(stored) ? stored : [];
+        setReports(all);
+        setSelectedId((id) => id ?? all[0]?.id ?? null);
+      },
+      (e: Error) => {
+        setReports([]);
+        setError(e.message);
+      },
+    );
+  }, []);
+
+  const selected = reports?.find((r) => r.id === selectedId) ?? null;
+  return (
+    <div className="career-page rehearsal reports-page">
+      <header className="page-header">
+        <div>
+          <h1>Interview Performance Reports</h1>
+          <p className="page-line">
+            Explainable, evidence-backed evaluations across technical accuracy, relevance, completeness, clarity, STAR
+            methodology, and objective speech delivery metrics.
+          </p>
+        </div>
+        {selected ? (
+          <div className="page-actions no-print">
+            <button type="button" className="secondary" onClick={() => window.print()}>
+              Print / Save as PDF
+            </button>
+            <button type="button" className="primary" onClick={() => download(selected)}>
+              Export Report (.md)
+            </button>
+          </div>
+        ) : null}
+      </header>
+      {error ? (
+        <p className="error-text" role="alert">
+          {error}
+        </p>
+      ) : null}
+      {reports === null ? null : reports.length === 0 ? (
+        <section className="card">
+          <h2>No Performance Reports Yet</h2>
+          <p className="muted">
+            Complete an AI Mock Interview and click “Finish & Generate Report” to receive a comprehensive
+            category-by-category evaluation and improvement roadmap.
+          </p>
+        </section>
+      ) : (
+        <div className="report-columns">
+          <ul className="plain-list card no-print" aria-label="Reports">
+            {reports.map((r) => (
+              <li key={r.id} className={r.id === selectedId ? "list-row current" : "list-row"}>
+                <button
+                  type="button"
+                  className="row-open"
+                  aria-current={r.id === selectedId || undefined}
+                  onClick={() => setSelectedId(r.id)}
+                >
+                  <span className="row-title">{r.role}</span>
+                  <span>{r.overallScore}/10</span>
+                  <span className="muted">{reportListLine(r)}</span>
+                </button>
+              </li>
+            ))}
+          </ul>
+          {selected ? <ReportView report={selected} /> : null}
+        </div>
+      )}
+    </div>
+  );
+}
+
+function ReportView({ report: r }: { report: PerformanceReport }) {
+  const categories = list(r.categoryScores);
+  const weakest = list(r.weakestAnswers);
+  const roadmap = list(r.improvementRoadmap);
+  const metrics = r.speechMetrics;
+  return (
+    <div className="report-view">
+      {r.disclaimer ? <p className="muted">{r.disclaimer}</p> : null}
+      <section className="card">
+        <h2>Overall Evaluation</h2>
+        <p className="row-title">{roleLine(r)}</p>
+        <p>{r.overallAssessment}</p>
+        <p>
+          Overall Score <strong className="score-line">{r.overallScore}/10</strong>
+        </p>
+      </section>
+      {metrics ? (
+        <section className="card">
+          <h2>Objective Transcript & Delivery Metrics</h2>
+          <div className="metrics">
+            <div>
+              <p className="muted">Total Words Spoken</p>
+              <p className="row-title">{metrics.totalWords ?? 0}</p>
+            </div>
+            <div>
+              <p className="muted">Filler Words Detected</p>
+              <p className="row-title">
+                {metrics.fillerWordCount ?? 0} ({metrics.fillerRatePer100Words ?? 0}%)
+              </p>
+            </div>
+            <div>
+              <p className="muted">Speaking Pace</p>
+              <p className="row-title">{paceText(metrics)}</p>
+            </div>
+            <div>
+              <p className="muted">Avg Response Latency</p>
+              <p className="row-title">{latencyText(metrics)}</p>
+            </div>
+          </div>
+          {metrics.measurementNote ? <p className="muted">{metrics.measurementNote}</p> : null}
+        </section>
+      ) : null}
+      {categories.length > 0 ? (
+        <section className="card">
+          <h2>Category-Wise Evaluation</h2>
+          {categories.map((c, i) => (
+            <div key={i} className="report-entry">
+              <h3>
+                {c.category} <span className="score">{c.score}/10</span>
+              </h3>
+              <p>{c.rationale}</p>
+              {c.evidenceQuote ? <p className="muted">“{c.evidenceQuote}”</p> : null}
+            </div>
+          ))}
+        </section>
+      ) : null}
+      {weakest.length > 0 ? (
+        <section className="card">
+          <h2>Answers to Improve & Model Rewrites</h2>
+          {weakest.map((a, i) => (
+            <div key={i} className="report-entry">
+              <h3>{a.question}</h3>
+              <p>
+                <strong>Gap identified:</strong> {a.gapIdentified}
+              </p>
+              <p>
+                <strong>Suggested Improved Answer</strong>
+              </p>
+              <p className="preserve-lines">{a.suggestedImprovedAnswer}</p>
+            </div>
+          ))}
+        </section>
+      ) : null}
+      {roadmap.length > 0 ? (
+        <section className="card">
+          <h2>Personalized Improvement Roadmap</h2>
+          <ol>
+            {roadmap.map((s, i) => (
+              <li key={i}>
+                <strong>{s.step}</strong> <span className="muted">({s.timeframe})</span> — {s.action}
+              </li>
+            ))}
+          </ol>
+        </section>
+      ) : null}
+    </div>
+  );
+}

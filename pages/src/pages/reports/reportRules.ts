@@ -1,0 +1,106 @@
+// Performance reports: the record kept in the career store, its texts and its Markdown export.
+import { listOf as list } from "../../components/replyLists";
+
+export interface CategoryScore {
+  category: string;
+  score: number;
+  rationale: string;
+  evidenceQuote?: string;
+}
+
+export interface SpeechMetrics {
+  totalWords?: number;
+  fillerWordCount?: number;
+  fillerRatePer100Words?: number;
+  estimatedWordsPerMinute?: number;
+  averageResponseLatencyMs?: number;
+  measurementNote?: string;
+}
+
+export interface PerformanceReport {
+  id: string;
+  sessionId: string;
+  role: string;
+  company: string;
+  interviewType: string;
+  createdAtMs: number;
+  overallScore: number;
+  overallAssessment: string;
+  disclaimer?: string;
+  categoryScores?: CategoryScore[];
+  strongestAnswers?: { question: string; whyStrong: string }[];
+  weakestAnswers?: { question: string; gapIdentified: string; suggestedImprovedAnswer: string }[];
+  improvementRoadmap?: { step: string; timeframe: string; action: string }[];
+  speechMetrics?: SpeechMetrics | null;
+  [member: string]: unknown;
+}
+
+/** The stored report: the evaluation as it came, with the interview it belongs to. */
+export function buildReport(
+  reply: Record<string, unknown>,
+  session: { id: string; role: string; company: string; interviewType: string },
+  now: number,
+): PerformanceReport {
+  return {
+    ...(reply as Partial<PerformanceReport>),
+    id: `rep-${now}`,
+    sessionId: session.id,
+    role: session.role,
+    company: session.company,
+    interviewType: session.interviewType,
+    createdAtMs: now,
+  } as PerformanceReport;
+}
+
+const dateTime = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "short" });
+const dateOnly = new Intl.DateTimeFormat(undefined, { dateStyle: "medium" });
+
+export const reportDateTime = (r: PerformanceReport) => dateTime.format(new Date(r.createdAtMs));
+export const reportListLine = (r: PerformanceReport) =>
+  `${dateOnly.format(new Date(r.createdAtMs))} · ${r.interviewType}`;
+
+export const roleLine = (r: { role: string; company?: string }) => (r.company ? `${r.role} · ${r.company}` : r.role);
+
+export const paceText = (m: SpeechMetrics) =>
+  m.estimatedWordsPerMinute ? `${m.estimatedWordsPerMinute} WPM` : "Text mode";
+
+export const latencyText = (m: SpeechMetrics) =>
+  typeof m.averageResponseLatencyMs === "number" ? `${(m.averageResponseLatencyMs / 1000).toFixed(1)}s` : "N/A";
+
+export const reportFileName = (r: PerformanceReport) => `orvane-performance-report-${r.id}.md`;
+
+/** The report as a Markdown document. */
+export function reportMarkdown(r: PerformanceReport): string {
+  const lines = [
+    `# Orvane Interview Performance Report — ${r.role}${r.company ? ` (${r.company})` : ""}`,
+    `Date: ${reportDateTime(r)}`,
+    `Interview Type: ${r.interviewType}`,
+    `Overall Score: ${r.overallScore}/10`,
+    "",
+    "## Executive Assessment",
+    r.overallAssessment ?? "",
+    "",
+    "## Category Rubric Scores",
+    ...list(r.categoryScores).map(
+      (c) =>
+        `- **${c.category}: ${c.score}/10** — ${c.rationale}${c.evidenceQuote ? ` ("${c.evidenceQuote}")` : ""}`,
+    ),
+    "",
+    "## Strongest Answers",
+    ...list(r.strongestAnswers).flatMap((a) => [`- **Q:** ${a.question}`, `  - **Why strong:** ${a.whyStrong}`]),
+    "",
+    "## Areas for Improvement & Suggested Answers",
+    ...list(r.weakestAnswers).flatMap((a) => [
+      `- **Q:** ${a.question}`,
+      `  - **Gap:** ${a.gapIdentified}`,
+      `  - **Suggested Improved Answer:** ${a.suggestedImprovedAnswer}`,
+    ]),
+    "",
+    "## Personalized Improvement Roadmap",
+    ...list(r.improvementRoadmap).map((s) => `- **${s.step} (${s.timeframe}):** ${s.action}`),
+    "",
+    "---",
+    r.disclaimer ?? "",
+  ];
+  return lines.join("\n");
+}

@@ -1,0 +1,22 @@
+import { expect } from '@playwright/test';
+import type { Host, Standin } from './fixtures';
+
+/** Creates and signs in an account on the stand-in; the career requests need a signed-in app. */
+export async function register(host: Host, email = 'kay@example.com') {
+  const reply = await host.invoke('account_register', {
+    name: 'Kay Rivera',
+    email,
+    password: 'rehearse1',
+    acceptTerms: true,
+  });
+  expect(reply.error).toBeUndefined();
+}
+
+/** Bodies of the JSON requests the stand-in received on `path`, in order. */
+export async function bodiesSent(standin: Standin, path: string): Promise<Record<string, unknown>[]> {
+  const reply = await (await fetch(`${standin.url}/dev/requests`)).json();
+  const list: { path: string; body?: unknown }[] = Array.isArray(reply) ? reply : (reply.requests ?? []);
+  return list
+    .filter((r) => r.path === path)
+    .map((r) => (typeof r.body === 'string' && r.body !== '' ? JSON.parse(r.body) : r.body) as Record<string, unknown>);
+}
