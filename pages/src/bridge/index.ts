@@ -13,7 +13,6 @@ export * as documentsApi from "./documents";
 export * as copilotApi from "./copilot";
 export * as profileApi from "./profile";
 export * as careerServiceApi from "./careerService";
-export * as overviewApi from "./overview";
 export { openExternal, siteUrl } from "./links";
 export * as dialogs from "./dialogs";
 export * as events from "./events";

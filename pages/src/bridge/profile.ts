@@ -27,7 +27,6 @@ export const getResume = () => invoke<Resume | null>("get_resume");
 export const importResume = (path: string) => invoke<{ fileName: string; preview?: string | null }>("import_resume", { path });
 export const saveResumeText = (fileName: string, text: string) =>
   invoke<{ fileName: string }>("save_resume_text", { fileName, text });
-export const readDocument = (path: string) => invoke<string>("read_document", { path });
 export const getProfile = () => invoke<ProfileWithFacts>("get_profile");
 export const extractProfile = () => invoke<ProfileWithFacts>("extract_profile");
 /** A null id creates the fact. */

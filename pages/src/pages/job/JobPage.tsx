@@ -1,7 +1,7 @@
 // Job discovery and match: live openings, the saved target jobs with their editor, and the
 // service's analysis of the resume against a job, kept per job in the career store.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { dialogs, jobsApi, profileApi } from "../../bridge";
+import { dialogs, documentsApi, jobsApi, profileApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import type { JobDraft } from "../../bridge/jobs";
 import { clip } from "../../components/clip";
@@ -172,7 +172,7 @@ export default function JobPage() {
         filters: [{ name: "Job description", extensions: ["pdf", "docx", "txt", "md"] }],
       });
       if (path === null) return;
-      const text = await profileApi.readDocument(path);
+      const text = await documentsApi.readDocument(path);
       if (serial === editorSerial.current) {
         setEditor((current) => (current ? { ...current, description: clip(text, DESCRIPTION_LIMIT) } : current));
       }

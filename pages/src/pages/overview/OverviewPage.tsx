@@ -1,7 +1,7 @@
 // The dashboard: the start page after sign-in, with shortcuts into the career pages, the "Get
 // ready" checklist and the latest sessions. Every read that fails counts as empty.
 import { useEffect, useState } from "react";
-import { jobsApi, overviewApi, profileApi, recordsApi } from "../../bridge";
+import { jobsApi, knowledgeApi, profileApi, recordsApi } from "../../bridge";
 import type { SessionSummary } from "../../bridge";
 import { useAccount } from "../../stores/accountStore";
 import { useAppStore } from "../../stores/appStore";
@@ -29,7 +29,7 @@ export default function OverviewPage() {
     Promise.all([
       lengthOf(profileApi.getProfile().then((p) => p?.facts)),
       lengthOf(jobsApi.listJobs()),
-      lengthOf(overviewApi.listKnowledge()),
+      lengthOf(knowledgeApi.listKnowledge()),
       recordsApi.listSessions().then((l) => (Array.isArray(l) ? l.slice(0, 5) : []), () => []),
     ]).then(([facts, jobs, knowledge, sessions]) => live && setCounts({ facts, jobs, knowledge, sessions }));
     return () => {

@@ -1,7 +1,7 @@
 // Resume Intelligence: import or paste the resume, extract facts, have the service analyse it,
 // approve edits into a new version, keep up to 15 versions and export through a save dialog.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { careerServiceApi, dialogs, jobsApi, profileApi } from "../../bridge";
+import { careerServiceApi, dialogs, documentsApi, jobsApi, profileApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import type { Fact, Resume } from "../../bridge/profile";
 import { useAppStore } from "../../stores/appStore";
@@ -149,7 +149,7 @@ export default function ResumePage() {
       });
       if (!path) return;
       const imported = await profileApi.importResume(path);
-      const full = await profileApi.readDocument(path).catch(() => imported.preview ?? "");
+      const full = await documentsApi.readDocument(path).catch(() => imported.preview ?? "");
       await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, full, Date.now()));
     });
 
