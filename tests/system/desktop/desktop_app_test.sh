@@ -172,15 +172,21 @@ check "the German start completes" wait_for 60 in_log "$log" "Orvane 0.4.3 start
 check "the settings file with fractions is kept" test ! -e "$data/settings.corrupt.json"
 check "the main page is ready" wait_for 60 in_log "$log" "Window main: first command"
 # Through the page as a user does it (window coordinates of the 1180x760 main window): open AI
-# Settings in the sidebar, type custom instructions, press "Save changes".
+# Settings in the sidebar, replace the custom instructions, press "Save changes". A busy machine may
+# still be drawing the page when a click lands, so the whole step is tried up to three times.
 main=$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)
-xdotool mousemove --window "$main" 60 574 click 1
-sleep 1
-xdotool mousemove --window "$main" 926 306 click 1
-xdotool type --delay 20 "Keep it short."
-sleep 0.5
-xdotool mousemove --window "$main" 1059 75 click 1
-check "the page saved the settings" wait_for 15 in_log "$log" "Settings updated"
+save_through_page() {
+  xdotool mousemove --window "$main" 60 574 click 1
+  sleep 2
+  xdotool mousemove --window "$main" 926 306 click 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 "Keep it short."
+  sleep 0.5
+  xdotool mousemove --window "$main" 1059 75 click 1
+  wait_for 10 in_log "$log" "Settings updated"
+}
+save_with_retries() { save_through_page || save_through_page || save_through_page; }
+check "the page saved the settings" save_with_retries
 check "the save kept the typed text" grep -qF '"customInstructions": "Keep it short."' "$data/settings.json"
 check "the save kept opacity 0.5" grep -qF '"opacity": 0.5,' "$data/settings.json"
 check "the save kept text size 1.25" grep -qF '"fontScale": 1.25,' "$data/settings.json"
