@@ -8,6 +8,7 @@
 
 #include "app/screen_shield.h"
 #include "commands/events.h"
+#include "commands/reply.h"
 #include "core/app_identity.h"
 #include "copilot/live_answers.h"
 #include "core/logging.h"
@@ -89,16 +90,6 @@ auto on_main_and_wait(const WindowPieces& pieces, F fn) -> decltype(fn()) {
     }
   });
   return result.get();
-}
-
-Reply to_reply(const Status& status) {
-  if (!status) return std::unexpected(status.error().message());
-  return Json(nullptr);
-}
-
-Reply to_reply(const Result<bool>& value) {
-  if (!value) return std::unexpected(value.error().message());
-  return Json(*value);
 }
 
 Status hide_copilot_and_keep_main(const WindowPieces& pieces) {
@@ -284,9 +275,9 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
     dispatcher.add({name, {}, RunsOn::Main, [body, pieces](const Call&) { return body(pieces); }});
   };
 
-  main_command("show_main", [](const WindowPieces& s) { return to_reply(show_main(s)); });
-  main_command("hide_main", [](const WindowPieces& s) { return to_reply(hide_main(s)); });
-  main_command("toggle_main", [](const WindowPieces& s) { return to_reply(toggle_main(s)); });
+  main_command("show_main", [](const WindowPieces& s) { return commands::to_reply(show_main(s)); });
+  main_command("hide_main", [](const WindowPieces& s) { return commands::to_reply(hide_main(s)); });
+  main_command("toggle_main", [](const WindowPieces& s) { return commands::to_reply(toggle_main(s)); });
   main_command("close_main", [](const WindowPieces& s) -> Reply {
     close_main(s);
     return Json(nullptr);
@@ -299,7 +290,7 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
       return body(**windows);
     });
   };
-  on_main_window("minimize_main", [](platform::WindowShell& w) { return to_reply(w.minimize(kMainWindow)); });
+  on_main_window("minimize_main", [](platform::WindowShell& w) { return commands::to_reply(w.minimize(kMainWindow)); });
   on_main_window("toggle_maximize_main", [](platform::WindowShell& w) -> Reply {
     auto maximized = w.is_maximized(kMainWindow);
     // A state that can't be read counts as not maximised.
@@ -308,13 +299,13 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
     if (!done) return std::unexpected(done.error().message());
     return Json(!restore);
   });
-  on_main_window("is_main_maximized", [](platform::WindowShell& w) { return to_reply(w.is_maximized(kMainWindow)); });
-  on_main_window("is_main_visible", [](platform::WindowShell& w) { return to_reply(w.is_visible(kMainWindow)); });
-  main_command("show_copilot", [](const WindowPieces& s) { return to_reply(show_copilot(s)); });
-  main_command("toggle_copilot", [](const WindowPieces& s) { return to_reply(toggle_copilot(s)); });
+  on_main_window("is_main_maximized", [](platform::WindowShell& w) { return commands::to_reply(w.is_maximized(kMainWindow)); });
+  on_main_window("is_main_visible", [](platform::WindowShell& w) { return commands::to_reply(w.is_visible(kMainWindow)); });
+  main_command("show_copilot", [](const WindowPieces& s) { return commands::to_reply(show_copilot(s)); });
+  main_command("toggle_copilot", [](const WindowPieces& s) { return commands::to_reply(toggle_copilot(s)); });
   dispatcher.add({"close_copilot", {}, RunsOn::Pool, [pieces](const Call&) -> Reply {
                     end_live_session(pieces, false);
-                    return to_reply(on_main_and_wait(pieces, [&] { return hide_copilot_and_keep_main(pieces); }));
+                    return commands::to_reply(on_main_and_wait(pieces, [&] { return hide_copilot_and_keep_main(pieces); }));
                   }});
   main_command("toggle_screen_shield", [](const WindowPieces& s) -> Reply { return Json(toggle_screen_shield(s)); });
   main_command("get_screen_shield", [](const WindowPieces& s) -> Reply { return Json(s.shield->enabled()); });
@@ -329,7 +320,7 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
     dispatcher.add({name, {}, RunsOn::Main, [body, pieces](const Call& call) -> Reply {
                       auto windows = find(pieces, call.window);
                       if (!windows) return std::unexpected(windows.error().message());
-                      return to_reply(body(**windows, call.window));
+                      return commands::to_reply(body(**windows, call.window));
                     }});
   };
   on_calling_window("hide_window", [](platform::WindowShell& w, std::string_view label) { return w.hide(label); });

@@ -2,15 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "commands/reply.h"
 #include "session/session_controller.h"
 
 namespace orvane::commands {
 namespace {
 
-Reply reply_of(const Result<session::SessionSnapshot>& snapshot) {
-  if (!snapshot) return std::unexpected(snapshot.error().message());
-  return session::to_json(*snapshot);
-}
+const auto snapshot_json = [](const session::SessionSnapshot& snapshot) { return session::to_json(snapshot); };
 
 }  // namespace
 
@@ -23,14 +21,14 @@ void register_session_commands(Dispatcher& dispatcher, session::SessionControlle
                     if (!mode)
                       return std::unexpected(
                           std::string(R"(Command start_session needs 'mode' to be "live" or "practice".)"));
-                    return reply_of(controller.start(*mode));
+                    return to_reply(controller.start(*mode), snapshot_json);
                   }});
   dispatcher.add(
-      {"pause_session", {}, RunsOn::Pool, [&controller](const Call&) { return reply_of(controller.pause()); }});
+      {"pause_session", {}, RunsOn::Pool, [&controller](const Call&) { return to_reply(controller.pause(), snapshot_json); }});
   dispatcher.add(
-      {"resume_session", {}, RunsOn::Pool, [&controller](const Call&) { return reply_of(controller.resume()); }});
+      {"resume_session", {}, RunsOn::Pool, [&controller](const Call&) { return to_reply(controller.resume(), snapshot_json); }});
   dispatcher.add(
-      {"end_session", {}, RunsOn::Pool, [&controller](const Call&) { return reply_of(controller.end(false)); }});
+      {"end_session", {}, RunsOn::Pool, [&controller](const Call&) { return to_reply(controller.end(false), snapshot_json); }});
 }
 
 }  // namespace orvane::commands

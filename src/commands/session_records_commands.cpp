@@ -1,33 +1,30 @@
 #include "commands/session_records_commands.h"
 
+#include "commands/reply.h"
 #include "storage/sessions_store.h"
 
 namespace orvane::commands {
 namespace {
 
-// A stored record list or record as the reply, or the error's sentence.
-template <class T>
-Reply reply_of(Result<T> result) {
-  if (!result) return std::unexpected(result.error().message());
-  return storage::to_json(*result);
-}
+// Stored records reach pages through their own JSON form.
+const auto record_json = [](const auto& record) { return storage::to_json(record); };
 
 }  // namespace
 
 void register_session_record_commands(Dispatcher& dispatcher, storage::Database& db, LiveSessionLock& session) {
   dispatcher.add({"list_sessions", {}, RunsOn::Main, [&db](const Call&) -> Reply {
-                    return reply_of(storage::list_sessions(db));
+                    return to_reply(storage::list_sessions(db), record_json);
                   }});
 
   dispatcher.add({"get_transcript", {{"sessionId", ArgType::String}}, RunsOn::Main, [&db](const Call& call) -> Reply {
-                    return reply_of(storage::get_transcript(db, call.string("sessionId")));
+                    return to_reply(storage::get_transcript(db, call.string("sessionId")), record_json);
                   }});
 
   dispatcher.add({"update_transcript_segment",
                   {{"id", ArgType::String}, {"text", ArgType::String}},
                   RunsOn::Main,
                   [&db](const Call& call) -> Reply {
-                    return reply_of(storage::correct_segment(db, call.string("id"), call.string("text")));
+                    return to_reply(storage::correct_segment(db, call.string("id"), call.string("text")), record_json);
                   }});
 
   dispatcher.add(
@@ -42,7 +39,7 @@ void register_session_record_commands(Dispatcher& dispatcher, storage::Database&
        }});
 
   dispatcher.add({"get_live_answers", {{"sessionId", ArgType::String}}, RunsOn::Main, [&db](const Call& call) -> Reply {
-                    return reply_of(storage::get_live_answers(db, call.string("sessionId")));
+                    return to_reply(storage::get_live_answers(db, call.string("sessionId")), record_json);
                   }});
 }
 

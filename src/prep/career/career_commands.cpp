@@ -1,5 +1,6 @@
 #include "prep/career/career_commands.h"
 
+#include "commands/reply.h"
 #include "prep/career/career_proxy.h"
 
 namespace orvane::prep {
@@ -10,16 +11,11 @@ using commands::Call;
 using commands::Reply;
 using commands::RunsOn;
 
-Reply value_reply(Result<Json> result) {
-  if (!result) return std::unexpected(result.error().message());
-  return std::move(*result);
-}
-
 }  // namespace
 
 void register_career_commands(commands::Dispatcher& dispatcher, CareerDeps deps) {
   dispatcher.add({"get_career_store", {{"key", ArgType::String}}, RunsOn::Pool, [deps](const Call& call) {
-                    return value_reply(get_career_store(deps, call.string("key")));
+                    return commands::to_reply(get_career_store(deps, call.string("key")));
                   }});
   dispatcher.add({"save_career_store",
                   {{"key", ArgType::String}, {"value", ArgType::Json}},
@@ -35,7 +31,7 @@ void register_career_commands(commands::Dispatcher& dispatcher, CareerDeps deps)
     if (with_body) args.push_back({"body", ArgType::Json});
     dispatcher.add({name, std::move(args), RunsOn::Pool, [deps, method, with_body](const Call& call) {
                       Json body = with_body ? call.args.at("body") : Json(nullptr);
-                      return value_reply(forward_career_request(deps, method, call.string("path"), body));
+                      return commands::to_reply(forward_career_request(deps, method, call.string("path"), body));
                     }});
   };
   forward("career_api_get", api::Method::Get, false);

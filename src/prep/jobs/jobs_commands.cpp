@@ -1,5 +1,6 @@
 #include "prep/jobs/jobs_commands.h"
 
+#include "commands/reply.h"
 #include "prep/jobs/jobs_store.h"
 #include "prep/jobs/practice_store.h"
 
@@ -11,34 +12,31 @@ using commands::Call;
 using commands::Reply;
 using commands::RunsOn;
 
-template <class T>
-Reply as_reply(const Result<T>& result) {
-  if (!result) return std::unexpected(result.error().message());
-  if constexpr (std::is_same_v<T, Json>) {
-    return *result;
-  } else {
-    return to_json(*result);
+// Records become their page JSON, lists of them arrays; a JSON value stays as it is.
+struct RecordJson {
+  Json operator()(const Json& value) const { return value; }
+  template <class R>
+  Json operator()(const R& record) const {
+    return to_json(record);
   }
-}
-
-Reply null_reply(const Status& status) {
-  if (!status) return std::unexpected(status.error().message());
-  return Json(nullptr);
-}
+  template <class R>
+  Json operator()(const std::vector<R>& records) const {
+    Json list = Json::array();
+    for (const auto& record : records) list.push_back(to_json(record));
+    return list;
+  }
+};
 
 template <class T>
-Reply list_reply(const Result<std::vector<T>>& result) {
-  if (!result) return std::unexpected(result.error().message());
-  Json list = Json::array();
-  for (const auto& record : *result) list.push_back(to_json(record));
-  return list;
+Reply record_reply(const Result<T>& result) {
+  return commands::to_reply(result, RecordJson{});
 }
 
 }  // namespace
 
 void register_jobs_commands(commands::Dispatcher& dispatcher, storage::Database& db,
                             std::shared_ptr<PracticeService> practice) {
-  dispatcher.add({"list_jobs", {}, RunsOn::Main, [&db](const Call&) { return list_reply(list_jobs(db)); }});
+  dispatcher.add({"list_jobs", {}, RunsOn::Main, [&db](const Call&) { return record_reply(list_jobs(db)); }});
   dispatcher.add({"save_job",
                   {{"id", ArgType::OptionalString},
                    {"title", ArgType::String},
@@ -46,11 +44,11 @@ void register_jobs_commands(commands::Dispatcher& dispatcher, storage::Database&
                    {"description", ArgType::String}},
                   RunsOn::Main,
                   [&db](const Call& call) {
-                    return as_reply(save_job(db, {call.optional_string("id"), call.string("title"),
+                    return record_reply(save_job(db, {call.optional_string("id"), call.string("title"),
                                                   call.string("company"), call.string("description")}));
                   }});
   dispatcher.add({"delete_job", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {
-                    return null_reply(delete_job(db, call.string("id")));
+                    return record_reply(delete_job(db, call.string("id")));
                   }});
 
   dispatcher.add({"create_practice",
@@ -60,30 +58,30 @@ void register_jobs_commands(commands::Dispatcher& dispatcher, storage::Database&
                    {"count", ArgType::Number}},
                   RunsOn::Pool,
                   [practice](const Call& call) {
-                    return as_reply(practice->create(call.string("jobId"), call.string("focus"),
+                    return record_reply(practice->create(call.string("jobId"), call.string("focus"),
                                                      call.string("difficulty"), call.args.at("count").get<double>()));
                   }});
-  dispatcher.add({"list_practice", {}, RunsOn::Main, [&db](const Call&) { return list_reply(list_practice(db)); }});
+  dispatcher.add({"list_practice", {}, RunsOn::Main, [&db](const Call&) { return record_reply(list_practice(db)); }});
   dispatcher.add({"get_practice", {{"sessionId", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {
-                    return list_reply(get_practice_items(db, call.string("sessionId")));
+                    return record_reply(get_practice_items(db, call.string("sessionId")));
                   }});
   dispatcher.add({"delete_practice", {{"sessionId", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {
-                    return null_reply(delete_practice(db, call.string("sessionId")));
+                    return record_reply(delete_practice(db, call.string("sessionId")));
                   }});
   dispatcher.add({"save_practice_answer",
                   {{"itemId", ArgType::String}, {"answer", ArgType::String}},
                   RunsOn::Main,
                   [&db](const Call& call) {
-                    return as_reply(set_practice_answer(db, call.string("itemId"), call.string("answer")));
+                    return record_reply(set_practice_answer(db, call.string("itemId"), call.string("answer")));
                   }});
   dispatcher.add({"practice_record_start", {{"itemId", ArgType::String}}, RunsOn::Pool, [practice](const Call& call) {
-                    return null_reply(practice->record_start(call.string("itemId")));
+                    return record_reply(practice->record_start(call.string("itemId")));
                   }});
   dispatcher.add({"practice_record_stop", {}, RunsOn::Pool, [practice](const Call&) {
-                    return as_reply(practice->record_stop());
+                    return record_reply(practice->record_stop());
                   }});
   dispatcher.add({"practice_feedback", {{"itemId", ArgType::String}}, RunsOn::Pool, [practice](const Call& call) {
-                    return as_reply(practice->feedback(call.string("itemId")));
+                    return record_reply(practice->feedback(call.string("itemId")));
                   }});
 }
 

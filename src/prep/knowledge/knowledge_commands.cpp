@@ -1,5 +1,6 @@
 #include "prep/knowledge/knowledge_commands.h"
 
+#include "commands/reply.h"
 #include "prep/knowledge/knowledge_store.h"
 
 namespace orvane::prep {
@@ -9,11 +10,6 @@ using commands::ArgType;
 using commands::Call;
 using commands::Reply;
 using commands::RunsOn;
-
-Reply summary_reply(Result<KnowledgeSummary> summary) {
-  if (!summary) return std::unexpected(summary.error().message());
-  return knowledge_json(*summary);
-}
 
 }  // namespace
 
@@ -30,12 +26,12 @@ void register_knowledge_commands(commands::Dispatcher& dispatcher, storage::Data
                   {{"title", ArgType::String}, {"text", ArgType::String}},
                   RunsOn::Main,
                   [&db](const Call& call) {
-                    return summary_reply(add_knowledge(db, call.string("title"), "note", call.string("text")));
+                    return commands::to_reply(add_knowledge(db, call.string("title"), "note", call.string("text")), knowledge_json);
                   }});
 
   dispatcher.add(
       {"import_knowledge", {{"path", ArgType::String}}, RunsOn::Pool, [&db, read = std::move(read)](const Call& call) {
-         return summary_reply(import_knowledge(db, call.string("path"), read));
+         return commands::to_reply(import_knowledge(db, call.string("path"), read), knowledge_json);
        }});
 
   dispatcher.add({"delete_knowledge", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) -> Reply {

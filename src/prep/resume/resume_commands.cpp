@@ -1,6 +1,7 @@
 #include "prep/resume/resume_commands.h"
 
 #include "api/api_client.h"
+#include "commands/reply.h"
 #include "prep/account.h"
 #include "prep/resume/fact_store.h"
 #include "prep/resume/profile_extraction.h"
@@ -14,16 +15,6 @@ using commands::Call;
 using commands::Reply;
 using commands::RunsOn;
 
-Reply reply_of(Result<Json> result) {
-  if (!result) return std::unexpected(result.error().message());
-  return std::move(*result);
-}
-
-Reply resume_reply(Result<Resume> resume) {
-  if (!resume) return std::unexpected(resume.error().message());
-  return resume_json(*resume);
-}
-
 }  // namespace
 
 void register_resume_commands(commands::Dispatcher& dispatcher, storage::Database& db,
@@ -31,14 +22,14 @@ void register_resume_commands(commands::Dispatcher& dispatcher, storage::Databas
                               DocumentReader read) {
   dispatcher.add(
       {"import_resume", {{"path", ArgType::String}}, RunsOn::Pool, [&db, read = std::move(read)](const Call& call) {
-         return resume_reply(import_resume(db, call.string("path"), read));
+         return commands::to_reply(import_resume(db, call.string("path"), read), resume_json);
        }});
 
   dispatcher.add({"save_resume_text",
                   {{"fileName", ArgType::String}, {"text", ArgType::String}},
                   RunsOn::Main,
                   [&db](const Call& call) {
-                    return resume_reply(save_resume_text(db, call.string("fileName"), call.string("text")));
+                    return commands::to_reply(save_resume_text(db, call.string("fileName"), call.string("text")), resume_json);
                   }});
 
   dispatcher.add({"get_resume", {}, RunsOn::Main, [&db](const Call&) -> Reply {
@@ -50,10 +41,10 @@ void register_resume_commands(commands::Dispatcher& dispatcher, storage::Databas
 
   dispatcher.add({"extract_profile", {}, RunsOn::Pool, [&db, &settings, account](const Call&) -> Reply {
                     if (!account) return std::unexpected(std::string(kNoSignInMessage));
-                    return reply_of(extract_profile(db, api::ApiClient::from_settings(settings), *account));
+                    return commands::to_reply(extract_profile(db, api::ApiClient::from_settings(settings), *account));
                   }});
 
-  dispatcher.add({"get_profile", {}, RunsOn::Main, [&db](const Call&) { return reply_of(get_profile(db)); }});
+  dispatcher.add({"get_profile", {}, RunsOn::Main, [&db](const Call&) { return commands::to_reply(get_profile(db)); }});
 
   dispatcher.add({"save_fact",
                   {{"id", ArgType::OptionalString}, {"kind", ArgType::String}, {"text", ArgType::String}},
