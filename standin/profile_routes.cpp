@@ -9,13 +9,12 @@
 // Without a "Skills:" line the skills are the well-known ones the text mentions. A resume without
 // any labelled line (a real one, in a demo) gets a sample experience, project and education, so
 // every member the pages show is filled.
-#include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "router.h"
+#include "text_helpers.h"
 
 namespace orvane::standin {
 namespace {
@@ -54,30 +53,6 @@ Json fields(const std::vector<std::string>& values, std::initializer_list<const 
   return object;
 }
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-Json known_skills(const std::string& resume) {
-  static const char* kSkills[] = {"C++",        "Python", "SQL", "React", "TypeScript",
-                                  "Kubernetes", "AWS",    "Go",  "Java",  "Rust"};
-  Json skills = Json::array();
-  std::string lowered = " " + lower(resume) + " ";
-  for (const char* skill : kSkills) {
-    std::string s = lower(skill);
-    for (std::size_t at = lowered.find(s); at != std::string::npos; at = lowered.find(s, at + 1)) {
-      bool left = !std::isalnum(static_cast<unsigned char>(lowered[at - 1]));
-      bool right = !std::isalnum(static_cast<unsigned char>(lowered[at + s.size()])) || lowered[at + s.size()] == '+';
-      if (left && right) {
-        skills.push_back(skill);
-        break;
-      }
-    }
-  }
-  return skills;
-}
-
 Json profile_for(const std::string& resume) {
   std::string headline;
   Json experiences = Json::array(), projects = Json::array(), education = Json::array(), skills = Json::array();
@@ -111,7 +86,7 @@ Json profile_for(const std::string& resume) {
       education.push_back(fields(split(*rest, '|'), {"qualification", "institution", "period"}));
     }
   }
-  if (!skills_given) skills = known_skills(resume);
+  if (!skills_given) skills = string_array(skills_in(resume));
   if (!skills_given && experiences.empty() && projects.empty() && education.empty()) {
     experiences.push_back({{"title", "Software Engineer"},
                            {"company", "Example Corp"},
