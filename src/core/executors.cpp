@@ -30,11 +30,11 @@ void WorkerPool::stop() {
 }
 
 void WorkerPool::submit(Task task) {
-  {
-    std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    queue_.push_back(std::move(task));
-  }
+  // Notified under the lock: once stop() has taken it, no submitter is still touching the
+  // condition variable, so the pool may be destroyed as soon as stop() returns.
+  std::lock_guard lock(mutex_);
+  if (stopping_) return;
+  queue_.push_back(std::move(task));
   wake_.notify_one();
 }
 
@@ -89,8 +89,8 @@ void DelayedTasks::post_after(std::chrono::milliseconds delay, Task task) {
         run();
       });
     }
+    wake_.notify_one();  // under the lock, as in WorkerPool::submit
   }
-  wake_.notify_one();
 }
 
 void DelayedTasks::stop() {
