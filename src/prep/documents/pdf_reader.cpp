@@ -55,6 +55,10 @@ class MessageScope {
 
 Result<std::string> extract(std::string_view bytes) {
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return fail(pdf_error("the file is too large"));
+  // One PDF at a time: documents share the extractor's colour-management state, which is not safe
+  // to use from two threads at once.
+  static std::mutex extractor;
+  std::lock_guard lock(extractor);
   MessageScope messages;
   std::unique_ptr<poppler::document> document(
       poppler::document::load_from_raw_data(bytes.data(), static_cast<int>(bytes.size())));

@@ -1,8 +1,9 @@
 #pragma once
 // The text of a PDF held in memory, all pages in page order (reading order within a page).
 //
-// Threads: any number may run at once, each on its own bytes. The text extractor's error messages
-// go to one process-wide hook that files each message with the thread that caused it.
+// Threads: callable from any thread; reads take turns on one process-wide lock, because the text
+// extractor's colour-management state is shared between documents. Its error messages go to one
+// process-wide hook that files each message with the thread that caused it.
 #include <string>
 #include <string_view>
 
