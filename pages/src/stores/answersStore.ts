@@ -4,6 +4,7 @@ import { createContext, useContext } from "react";
 import { createStore, useStore } from "zustand";
 import { copilotApi, recordsApi } from "../bridge";
 import type { CopilotAnswerEvent } from "../bridge";
+import { messageOf } from "../components/messageOf";
 import {
   WAITING_NOTICE,
   addPending,
@@ -41,7 +42,6 @@ export interface AnswersState extends AnswersData {
   askScreen(): Promise<void>;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export function createAnswersStore(now: () => number = Date.now) {
   return createStore<AnswersState>()((set, get) => ({

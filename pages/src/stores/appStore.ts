@@ -3,6 +3,7 @@ import { createContext, useContext } from "react";
 import { createStore, useStore } from "zustand";
 import { sessionApi, settingsApi } from "../bridge";
 import type { SessionMode, SessionSnapshot, Settings } from "../bridge";
+import { messageOf } from "../components/messageOf";
 
 export const NOTICE_MS = 5000;
 
@@ -31,7 +32,6 @@ export interface AppState {
   showNotice(text: string): void;
 }
 
-const messageOf = (error: unknown) => (error instanceof Error ? error.message : String(error));
 
 export function createAppStore(now: () => number = Date.now) {
   let noticeTimer: ReturnType<typeof setTimeout> | undefined;
