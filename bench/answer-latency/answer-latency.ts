@@ -118,6 +118,38 @@ async function signUpWithAutoAnswer(host: Host) {
   await host.invoke('update_settings', { settings: { ...current, copilot: { ...current.copilot, autoAnswerEnabled: true } } });
 }
 
+// A used profile, so the answer request searches real context: 300 facts and 60 knowledge notes of
+// about 12 chunks each, in interview words (a fixed seed keeps runs comparable).
+const WORDS = (
+  'team project manager customer service cache design test release outage feedback deadline data ' +
+  'system latency scale design review lead mentor budget risk priority stakeholder product api ' +
+  'database query index migration incident growth goal conflict decision trade off metric users ' +
+  'the a of to and in for with on at by we I my our it was that this from as'
+).split(' ');
+
+function sentenceMaker(seed: number) {
+  let state = seed;
+  const next = () => ((state = (state * 1103515245 + 12345) % 2 ** 31), state / 2 ** 31);
+  return (words: number) => {
+    const picked = Array.from({ length: words }, () => WORDS[Math.floor(next() * next() * WORDS.length)]);
+    return `${picked.join(' ')}.`;
+  };
+}
+
+async function fillProfile(host: Host) {
+  const sentence = sentenceMaker(7);
+  const kinds = ['experience', 'project', 'skill', 'education', 'other'];
+  for (let i = 0; i < 300; i++) {
+    const reply = await host.invoke('save_fact', { kind: kinds[i % kinds.length], text: sentence(18) });
+    expect(reply.ok, reply.error).toBe(true);
+  }
+  for (let i = 0; i < 60; i++) {
+    const text = Array.from({ length: 70 }, () => sentence(14)).join(' ');
+    const reply = await host.invoke('add_knowledge_note', { title: `Notes ${i + 1}`, text });
+    expect(reply.ok, reply.error).toBe(true);
+  }
+}
+
 type Row = Record<string, number>;
 
 function median(values: number[]) {
@@ -142,6 +174,7 @@ test('a spoken question is answered on the overlay', async ({ host, standin, pag
   const count = Math.min(Number(process.env.ORVANE_LATENCY_QUESTIONS ?? 6), QUESTIONS.length);
   const standinUrl = standin!.url;
   await signUpWithAutoAnswer(host);
+  await fillProfile(host);
   await installMarks(page);
   await host.invoke('show_copilot');
   await page.goto(host.pageUrl('copilot'));
