@@ -119,7 +119,7 @@ async function signUpWithAutoAnswer(host: Host) {
 }
 
 // A used profile, so the answer request searches real context: 300 facts and 60 knowledge notes of
-// about 12 chunks each, in interview words (a fixed seed keeps runs comparable).
+// about 10 chunks each, in interview words (a fixed seed keeps runs comparable).
 const WORDS = (
   'team project manager customer service cache design test release outage feedback deadline data ' +
   'system latency scale design review lead mentor budget risk priority stakeholder product api ' +
