@@ -17,6 +17,36 @@ interface Stores {
   answers: AnswersStore;
 }
 
+type Segment = ReturnType<TranscriptStore["getState"]>["segments"][number];
+
+function joinedText(segs: Segment[]): string {
+  return segs
+    .map((s) => s.text.trim())
+    .filter((t) => t !== "")
+    .join(" ");
+}
+
+function isCardWorthy(r: ReturnType<typeof classifyUtterance>): boolean {
+  return isQuestionKind(r.kind) && r.confidence >= MIN_QUESTION_CONFIDENCE;
+}
+
+/**
+ * A question in the later segments alone, when the whole unexamined speech reads as none. Speech
+ * left unfinished is joined to what comes next, and without punctuation between them (transcribers
+ * often leave it out) a stray fragment — "you know", a cough heard as words — merges into the first
+ * sentence of the next question, which then no longer starts like one and would be marked examined
+ * unasked. The longest such tail wins.
+ */
+function questionInTail(segs: Segment[], previousQuestion: string | null) {
+  for (let i = 1; i < segs.length; i++) {
+    const text = joinedText(segs.slice(i));
+    if (text === "") continue;
+    const r = classifyUtterance(text, "systemAudio", previousQuestion);
+    if (isCardWorthy(r)) return { r, askedAtMs: segs[i].startMs };
+  }
+  return null;
+}
+
 /** Looks at the interviewer's speech not yet examined and acts on what it is. */
 export function examineSpeech({ app, transcript, answers }: Stores): void {
   const { session, settings } = app.getState();
@@ -27,28 +57,27 @@ export function examineSpeech({ app, transcript, answers }: Stores): void {
   const segs = transcript.getState().segments.filter((s) => s.source === "systemAudio" && s.endMs > from);
   if (segs.length === 0) return;
 
-  const text = segs
-    .map((s) => s.text.trim())
-    .filter((t) => t !== "")
-    .join(" ");
+  const text = joinedText(segs);
   const end = Math.max(...segs.map((s) => s.endMs));
   const latest = store.cards.reduce<(typeof store.cards)[number] | null>(
     (newest, c) => (newest === null || c.createdAt >= newest.createdAt ? c : newest),
     null,
   );
-  const r = classifyUtterance(text, "systemAudio", latest?.question ?? null);
+  const previousQuestion = latest?.question ?? null;
+  const r = classifyUtterance(text, "systemAudio", previousQuestion);
 
   if (r.kind === "INCOMPLETE_SPEECH" && wordCount(text) < MAX_UNFINISHED_WORDS) {
     // Nothing is marked: the same speech is looked at again, longer, after the next segment.
     store.setSegmentationState("WAITING_FOR_CONTINUATION");
     return;
   }
-  if (isQuestionKind(r.kind) && r.confidence >= MIN_QUESTION_CONFIDENCE) {
+  const found = isCardWorthy(r) ? { r, askedAtMs: segs[0].startMs } : questionInTail(segs, previousQuestion);
+  if (found) {
     const added = store.addPending({
-      question: r.question,
-      kind: r.kind,
-      confidence: r.confidence,
-      askedAtMs: segs[0].startMs,
+      question: found.r.question,
+      kind: found.r.kind,
+      confidence: found.r.confidence,
+      askedAtMs: found.askedAtMs,
       heardUntilMs: end,
     });
     const selected = answers.getState().selectedId;

@@ -254,6 +254,26 @@ describe("question watcher", () => {
     stop();
   });
 
+  it("finds a question in later speech that an unfinished fragment before it would hide", () => {
+    const { answers, hear, stop } = setUp();
+    hear(segment("you disagree", 0, 900));
+    vi.advanceTimersByTime(900);
+    expect(answers.getState().segmentationState).toBe("WAITING_FOR_CONTINUATION");
+
+    // Joined, the fragment makes the question's first sentence start like no question at all.
+    hear(segment("so tell me about a time you disagreed with your manager", 48_000, 51_000));
+    vi.advanceTimersByTime(900);
+    expect(answers.getState().cards).toEqual([
+      expect.objectContaining({
+        question: "so tell me about a time you disagreed with your manager",
+        kind: "BEHAVIORAL_QUESTION",
+        askedAtMs: 48_000,
+      }),
+    ]);
+    expect(answers.getState().detectedUntilMs).toBe(51_000);
+    stop();
+  });
+
   it("marks talk that holds no question as examined, and ignores the candidate's microphone", () => {
     const { answers, hear, stop } = setUp();
     hear(segment("Good morning, thanks for joining.", 0, 1500));
