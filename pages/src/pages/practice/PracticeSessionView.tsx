@@ -33,8 +33,14 @@ export function PracticeSessionView({ sessionId, onBack }: { sessionId: string; 
   }, [sessionId]);
 
   const item = items?.[index] ?? null;
-  // The box follows the current item's saved answer.
-  useEffect(() => setBox(item?.answer ?? ""), [item?.id, item?.answer]);
+  // The box follows the current item's saved answer, set while rendering: an effect would show the
+  // box empty (and "Save answer" with it) for a frame first.
+  const saved = { id: item?.id, answer: item?.answer ?? "" };
+  const [boxFollows, setBoxFollows] = useState(saved);
+  if (saved.id !== boxFollows.id || saved.answer !== boxFollows.answer) {
+    setBoxFollows(saved);
+    setBox(saved.answer);
+  }
 
   if (loadError !== null) return <p className="error-text" role="alert">{loadError}</p>;
   if (items === null) return <p className="muted">Loading…</p>;
