@@ -193,7 +193,12 @@ function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
               />
             </label>
           </div>
-          <button type="button" className="primary" disabled={running !== null || !jobId} onClick={() => void generate()}>
+          <button
+            type="button"
+            className="primary"
+            disabled={running !== null || !jobId}
+            onClick={() => void generate()}
+          >
             {running !== null ? <span className="spinner" aria-hidden="true" /> : null}
             Generate questions
           </button>
