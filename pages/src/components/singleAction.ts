@@ -28,25 +28,24 @@ export function useSingleAction<K extends string>(showError?: ShowError): Single
   const running = useRef(false);
   const [busy, setBusy] = useState<K | null>(null);
   const [error, setError] = useState<string | null>(null);
-  const show = useRef<ShowError>(setError);
-  show.current = showError ?? setError;
+  const show = showError ?? setError;
 
   const run = useCallback(async (kind: K, work: () => Promise<unknown>) => {
     if (running.current) return false;
     running.current = true;
     setBusy(kind);
-    show.current(null);
+    show(null);
     try {
       await work();
       return true;
     } catch (e) {
-      show.current(messageOf(e));
+      show(messageOf(e));
       return false;
     } finally {
       running.current = false;
       setBusy(null);
     }
-  }, []);
+  }, [show]);
 
-  return { busy, error, setError: showError ?? setError, run };
+  return { busy, error, setError: show, run };
 }

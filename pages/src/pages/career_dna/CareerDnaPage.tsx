@@ -27,7 +27,6 @@ interface DnaReply {
   readiness?: Readiness | null;
 }
 
-
 const TEXT_FIELDS: [keyof DnaForm, string][] = [
   ["fullName", "Full name"],
   ["currentDesignation", "Current designation"],
