@@ -2,6 +2,7 @@
 // the resume on request. One action at a time.
 import { useCallback, useEffect, useId, useState } from "react";
 import { careerServiceApi, profileApi } from "../../bridge";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import {
   addRole,
@@ -26,8 +27,6 @@ interface DnaReply {
   readiness?: Readiness | null;
 }
 
-type Busy = "load" | "save" | "read" | null;
-
 const TEXT_FIELDS: [keyof DnaForm, string][] = [
   ["fullName", "Full name"],
   ["currentDesignation", "Current designation"],
@@ -43,9 +42,9 @@ export default function CareerDnaPage() {
   const [form, setForm] = useState<DnaForm>(formFromDna(null));
   const [dna, setDna] = useState<CareerDna | null>(null);
   const [readiness, setReadiness] = useState<Readiness | null>(null);
-  const [busy, setBusy] = useState<Busy>("load");
+  // One action at a time, the first load included; its failure shows in the alert line.
+  const { busy, error, run } = useSingleAction<"load" | "save" | "read">();
   const [loaded, setLoaded] = useState(false);
-  const [error, setError] = useState<string | null>(null);
   const [typedRole, setTypedRole] = useState("");
   const ids = useId();
 
@@ -64,26 +63,12 @@ export default function CareerDnaPage() {
     }
   }, []);
 
-  // Runs one action, keeping the others off until it ends; its failure shows in the alert line.
-  const run = async (kind: Exclude<Busy, null>, action: () => Promise<void>) => {
-    if (busy !== null) return;
-    setBusy(kind);
-    setError(null);
-    try {
-      await action();
-    } catch (e) {
-      setError((e as Error).message);
-    } finally {
-      setBusy(null);
-    }
-  };
-
   useEffect(() => {
-    setError(null);
-    load()
-      .catch((e: Error) => setError(e.message))
-      .finally(() => setBusy(null));
-  }, [load]);
+    void run("load", load);
+  }, [run, load]);
+
+  // The first render comes before the load has started: the buttons wait for it there too.
+  const locked = busy !== null || !loaded;
 
   const save = () =>
     run("save", async () => {
@@ -120,14 +105,14 @@ export default function CareerDnaPage() {
           </p>
         </div>
         <div className="page-actions">
-          <button type="button" disabled={busy !== null} aria-busy={busy === "read"} onClick={() => void readResume()}>
+          <button type="button" disabled={locked} aria-busy={busy === "read"} onClick={() => void readResume()}>
             {busy === "read" ? <span className="spinner" aria-hidden="true" /> : null}
             Read my resume
           </button>
           <button
             type="button"
             className="primary"
-            disabled={busy !== null}
+            disabled={locked}
             aria-busy={busy === "save"}
             onClick={() => void save()}
           >

@@ -5,6 +5,7 @@ import type { KnowledgeEntry } from "../../bridge/knowledge";
 import { clip } from "../../components/clip";
 import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import { canAddNote, entryLine, factsLine, isDocument, NOTE_TITLE_LIMIT } from "./knowledgeRules";
 import "../prep.css";
@@ -13,17 +14,15 @@ import "./knowledge.css";
 const NOTE_PLACEHOLDER =
   "Write or paste notes. Separate topics with a blank line so each is found on its own.\n\nConflict story: At Acme I disagreed with my lead about…";
 
-type Busy = "import" | "note" | null;
-
 export default function KnowledgePage() {
   const setPage = useAppStore((s) => s.setPage);
   const [entries, setEntries] = useState<KnowledgeEntry[] | null>(null);
   const [facts, setFacts] = useState<number | null>(null);
-  const [error, setError] = useState<string | null>(null);
   const [title, setTitle] = useState("");
   const [text, setText] = useState("");
-  const [busy, setBusy] = useState<Busy>(null);
-  const [deleting, setDeleting] = useState<string | null>(null);
+  // Adding runs one change at a time, deleting one entry at a time; both fail into the same line.
+  const { busy, error, setError, run } = useSingleAction<"import" | "note">();
+  const deletion = useSingleAction<string>(setError);
 
   const reload = useCallback(() => {
     knowledgeApi.listKnowledge().then(setEntries, (e: unknown) => setError(messageOf(e)));
@@ -32,56 +31,35 @@ export default function KnowledgePage() {
       (p) => setFacts(Array.isArray(p?.facts) ? p.facts.length : 0),
       () => setFacts((n) => n ?? 0),
     );
-  }, []);
+  }, [setError]);
 
   useEffect(reload, [reload]);
 
-  /** Runs one change at a time; the list reloads after each change that went through. */
-  const change = async (kind: Busy, work: () => Promise<boolean>) => {
-    if (busy !== null) return;
-    setError(null);
-    setBusy(kind);
-    try {
-      if (await work()) reload();
-    } catch (e) {
-      setError(messageOf(e));
-    } finally {
-      setBusy(null);
-    }
-  };
-
+  // The list reloads after each change that went through.
   const importDocument = () =>
-    change("import", async () => {
+    run("import", async () => {
       const path = await dialogs.openFileDialog({
         filters: [{ name: "Document", extensions: ["pdf", "docx", "txt", "md"] }],
       });
-      if (path === null) return false;
+      if (path === null) return;
       await knowledgeApi.importKnowledge(path);
-      return true;
+      reload();
     });
 
   const addNote = () =>
-    change("note", async () => {
-      if (!canAddNote(title, text)) return false;
+    run("note", async () => {
+      if (!canAddNote(title, text)) return;
       await knowledgeApi.addKnowledgeNote(title, text);
       setTitle("");
       setText("");
-      return true;
+      reload();
     });
 
-  const remove = async (entry: KnowledgeEntry) => {
-    if (deleting !== null) return;
-    setError(null);
-    setDeleting(entry.id);
-    try {
+  const remove = (entry: KnowledgeEntry) =>
+    deletion.run(entry.id, async () => {
       await knowledgeApi.deleteKnowledge(entry.id);
       reload();
-    } catch (e) {
-      setError(messageOf(e));
-    } finally {
-      setDeleting(null);
-    }
-  };
+    });
 
   return (
     <div className="knowledge-page">
@@ -170,7 +148,7 @@ export default function KnowledgePage() {
                   type="button"
                   className="icon-button"
                   aria-label={`Delete ${entry.title}`}
-                  disabled={deleting !== null}
+                  disabled={deletion.busy !== null}
                   onClick={() => void remove(entry)}
                 >
                   <CloseIcon />

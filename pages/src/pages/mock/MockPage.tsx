@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import "../career.css";
 import "../practice/rehearsal.css";
@@ -38,7 +39,7 @@ export const TOO_SHORT_FOR_REPORT = "Answer at least one question before generat
 export const NO_DICTATION =
   "Browser SpeechRecognition is unavailable in this webview; type your response or use Practice voice recording.";
 
-type Busy = "start" | "turn" | "report" | null;
+type Action = "start" | "turn" | "report";
 
 const lastInterviewerMs = (turns: MockTurn[]) =>
   [...turns].reverse().find((t) => t.speaker === "interviewer")?.timestampMs ?? Date.now();
@@ -56,8 +57,7 @@ export default function MockPage() {
   const [paused, setPaused] = useState(false);
   const [voice, setVoice] = useState(kept.voice);
   const [dictating, setDictating] = useState(false);
-  const [busy, setBusy] = useState<Busy>(null);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, setError, run } = useSingleAction<Action>();
   const historyRef = useRef<MockSession[]>([]);
   const openRef = useRef<MockSession | null>(null);
   const stopDictationRef = useRef<(() => void) | null>(null);
@@ -155,21 +155,8 @@ export default function MockPage() {
     return next;
   };
 
-  const guarded = async (kind: Exclude<Busy, null>, work: () => Promise<void>) => {
-    if (busy !== null) return;
-    setBusy(kind);
-    setError(null);
-    try {
-      await work();
-    } catch (e) {
-      setError((e as Error).message);
-    } finally {
-      setBusy(null);
-    }
-  };
-
   const start = () =>
-    guarded("start", async () => {
+    run("start", async () => {
       const c: Conversation = {
         role: form.role.trim() || "Software Engineer",
         company: form.company.trim(),
@@ -203,7 +190,7 @@ export default function MockPage() {
     });
 
   const submit = () =>
-    guarded("turn", async () => {
+    run("turn", async () => {
       const session = openRef.current;
       const answer = box.trim();
       if (!session || answer === "") return;
@@ -250,7 +237,7 @@ export default function MockPage() {
       setError(TOO_SHORT_FOR_REPORT);
       return;
     }
-    void guarded("report", async () => {
+    void run("report", async () => {
       stopDictation();
       const c = await conversationFor(session);
       const reply = await careerServiceApi.post<Record<string, unknown>>(
@@ -500,7 +487,7 @@ interface ConversationProps {
   hint: string;
   box: string;
   paused: boolean;
-  busy: Busy;
+  busy: Action | null;
   dictating: boolean;
   onBack: () => void;
   onBox: (text: string, typed: boolean) => void;

@@ -201,6 +201,19 @@ describe("practice session", () => {
     expect(screen.getByRole("button", { name: "Record again" })).toBeTruthy();
   });
 
+  it("shows each question's saved answer from its first frame, never a passing Save answer", async () => {
+    const added: Node[] = [];
+    const watch = new MutationObserver((records) => records.forEach((r) => added.push(...r.addedNodes)));
+    watch.observe(document.body, { childList: true, subtree: true });
+    await openSession();
+    expect((screen.getByLabelText("Your answer") as HTMLTextAreaElement).value).toBe("I used queues.");
+    await userEvent.click(screen.getByRole("button", { name: "Next question" }));
+    expect((screen.getByLabelText("Your answer") as HTMLTextAreaElement).value).toBe("");
+    added.push(...watch.takeRecords().flatMap((r) => [...r.addedNodes]));
+    watch.disconnect();
+    expect(added.filter((n) => n.textContent?.includes("Save answer"))).toEqual([]);
+  });
+
   it("shows a failed load in place of the session", async () => {
     bridge.on("get_practice", () => {
       throw "Database error: disk I/O error";

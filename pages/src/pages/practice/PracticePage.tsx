@@ -4,6 +4,7 @@ import { jobsApi, practiceApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import type { PracticeSummary } from "../../bridge/practice";
 import { CloseIcon } from "../../components/icons";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import "../career.css";
 import "./rehearsal.css";
@@ -28,8 +29,7 @@ export default function PracticePage() {
 
 function PracticeList({ onOpen }: { onOpen: (id: string) => void }) {
   const [sessions, setSessions] = useState<PracticeSummary[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
-  const [deleting, setDeleting] = useState(false);
+  const { busy: deleting, error, setError, run } = useSingleAction<"delete">();
 
   const reload = useCallback(() => {
     practiceApi.listPractice().then(
@@ -39,20 +39,15 @@ function PracticeList({ onOpen }: { onOpen: (id: string) => void }) {
       },
       (e: Error) => setError(e.message),
     );
-  }, []);
+  }, [setError]);
   useEffect(reload, [reload]);
 
-  const remove = async (s: PracticeSummary) => {
-    if (deleting || !window.confirm(deleteQuestion(s.title))) return;
-    setDeleting(true);
-    try {
+  const remove = (s: PracticeSummary) => {
+    if (deleting !== null || !window.confirm(deleteQuestion(s.title))) return;
+    void run("delete", async () => {
       await practiceApi.deletePractice(s.id);
       reload();
-    } catch (e) {
-      setError((e as Error).message);
-    } finally {
-      setDeleting(false);
-    }
+    });
   };
 
   return (
@@ -91,7 +86,7 @@ function PracticeList({ onOpen }: { onOpen: (id: string) => void }) {
                   type="button"
                   className="icon-button"
                   aria-label="Delete practice session"
-                  disabled={deleting}
+                  disabled={deleting !== null}
                   onClick={() => void remove(s)}
                 >
                   <CloseIcon />
@@ -112,8 +107,7 @@ function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
   const [focus, setFocus] = useState("mixed");
   const [difficulty, setDifficulty] = useState("medium");
   const [count, setCount] = useState("5");
-  const [running, setRunning] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy: running, error, setError, run } = useSingleAction<"generate">();
 
   useEffect(() => {
     jobsApi.listJobs().then(
@@ -126,21 +120,16 @@ function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
         setError(e.message);
       },
     );
-  }, []);
+  }, [setError]);
 
   const changeCount = (raw: string) => setCount(raw.trim() === "" ? "" : String(clampQuestionCount(raw)));
 
   const generate = async () => {
-    if (running || !jobId) return;
-    setRunning(true);
-    setError(null);
-    try {
+    if (!jobId) return;
+    await run("generate", async () => {
       const created = await practiceApi.createPractice({ jobId, focus, difficulty, count: clampQuestionCount(count) });
       onCreated(created.sessionId);
-    } catch (e) {
-      setError((e as Error).message);
-      setRunning(false);
-    }
+    });
   };
 
   if (jobs === null) return null;
@@ -204,8 +193,13 @@ function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
               />
             </label>
           </div>
-          <button type="button" className="primary" disabled={running || !jobId} onClick={() => void generate()}>
-            {running ? <span className="spinner" aria-hidden="true" /> : null}
+          <button
+            type="button"
+            className="primary"
+            disabled={running !== null || !jobId}
+            onClick={() => void generate()}
+          >
+            {running !== null ? <span className="spinner" aria-hidden="true" /> : null}
             Generate questions
           </button>
         </>

@@ -3,6 +3,7 @@ import { useEffect, useState } from "react";
 import { practiceApi, sessionApi } from "../../bridge";
 import type { PracticeItem } from "../../bridge/practice";
 import { textsOf } from "../../components/replyLists";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { useTranscript } from "../../stores/transcriptStore";
 import {
@@ -14,15 +15,14 @@ import {
   scoreTone,
 } from "./practiceRules";
 
-type Busy = "record" | "stop" | "save" | "feedback" | null;
+type Action = "record" | "stop" | "save" | "feedback";
 
 export function PracticeSessionView({ sessionId, onBack }: { sessionId: string; onBack: () => void }) {
   const [items, setItems] = useState<PracticeItem[] | null>(null);
   const [loadError, setLoadError] = useState<string | null>(null);
   const [index, setIndex] = useState(0);
   const [box, setBox] = useState("");
-  const [busy, setBusy] = useState<Busy>(null);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, run: guarded } = useSingleAction<Action>();
   const storeApi = useAppStoreApi();
   const recording = useAppStore(
     (s) => s.session?.mode === "practice" && (s.session.status === "active" || s.session.status === "paused"),
@@ -33,25 +33,24 @@ export function PracticeSessionView({ sessionId, onBack }: { sessionId: string; 
   }, [sessionId]);
 
   const item = items?.[index] ?? null;
-  // The box follows the current item's saved answer.
-  useEffect(() => setBox(item?.answer ?? ""), [item?.id, item?.answer]);
+  // The box follows the current item's saved answer, set while rendering: an effect would show the
+  // box empty (and "Save answer" with it) for a frame first.
+  const saved = { id: item?.id, answer: item?.answer ?? "" };
+  const [boxFollows, setBoxFollows] = useState(saved);
+  if (saved.id !== boxFollows.id || saved.answer !== boxFollows.answer) {
+    setBoxFollows(saved);
+    setBox(saved.answer);
+  }
 
   if (loadError !== null) return <p className="error-text" role="alert">{loadError}</p>;
   if (items === null) return <p className="muted">Loading…</p>;
 
-  const run = async (kind: Exclude<Busy, null>, call: () => Promise<PracticeItem | null>) => {
-    if (busy !== null) return;
-    setBusy(kind);
-    setError(null);
-    try {
+  // One call at a time; the item it returns replaces the shown one.
+  const run = (kind: Action, call: () => Promise<PracticeItem | null>) =>
+    guarded(kind, async () => {
       const next = await call();
       if (next) setItems((list) => (list ? replaceItem(list, next) : list));
-    } catch (e) {
-      setError((e as Error).message);
-    } finally {
-      setBusy(null);
-    }
-  };
+    });
 
   const record = (target: PracticeItem) =>
     run("record", async () => {
@@ -178,7 +177,7 @@ function RecordingBox({ stopping, onStop }: { stopping: boolean; onStop: () => v
 interface ActionProps {
   item: PracticeItem;
   box: string;
-  busy: Busy;
+  busy: Action | null;
   recording: boolean;
   index: number;
   count: number;

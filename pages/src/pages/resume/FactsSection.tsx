@@ -3,6 +3,8 @@ import { useState } from "react";
 import { profileApi } from "../../bridge";
 import type { Fact } from "../../bridge/profile";
 import { CloseIcon } from "../../components/icons";
+import { messageOf } from "../../components/messageOf";
+import { useSingleAction, type ShowError } from "../../components/singleAction";
 import { FACT_KIND_LABELS, FACT_LIMIT } from "./resumeRules";
 
 interface Props {
@@ -13,13 +15,15 @@ interface Props {
   /** Resolves true once the fact was saved. */
   onAdd(text: string): Promise<boolean>;
   onChanged(): Promise<void>;
-  onError(message: string): void;
+  /** The page's alert line. */
+  onError: ShowError;
 }
 
 export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }: Props) {
   const [newFact, setNewFact] = useState("");
   const [editing, setEditing] = useState<{ id: string; text: string; error: string | null } | null>(null);
-  const [working, setWorking] = useState(false);
+  // Edits and deletes run one at a time; a failed delete shows in the page's alert line.
+  const { busy: working, run } = useSingleAction<"edit" | "delete">(onError);
 
   const add = async () => {
     const text = newFact.trim();
@@ -27,32 +31,24 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
     if (await onAdd(text)) setNewFact("");
   };
 
-  const saveEdit = async (fact: Fact) => {
-    if (!editing || working) return;
-    setWorking(true);
-    try {
-      await profileApi.saveFact(fact.id, fact.kind, editing.text);
+  const saveEdit = (edit: NonNullable<typeof editing>, fact: Fact) =>
+    run("edit", async () => {
+      try {
+        await profileApi.saveFact(fact.id, fact.kind, edit.text);
+      } catch (e) {
+        // A refused edit shows under its own box.
+        setEditing({ ...edit, error: messageOf(e) });
+        return;
+      }
       setEditing(null);
       await onChanged();
-    } catch (e) {
-      setEditing({ ...editing, error: (e as Error).message });
-    } finally {
-      setWorking(false);
-    }
-  };
+    });
 
-  const remove = async (fact: Fact) => {
-    if (working) return;
-    setWorking(true);
-    try {
+  const remove = (fact: Fact) =>
+    run("delete", async () => {
       await profileApi.deleteFact(fact.id);
       await onChanged();
-    } catch (e) {
-      onError((e as Error).message);
-    } finally {
-      setWorking(false);
-    }
-  };
+    });
 
   return (
     <section className="card" aria-label="Facts about you">
@@ -73,7 +69,12 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
                     onChange={(e) => setEditing({ ...editing, text: e.target.value })}
                   />
                   <div className="button-row">
-                    <button type="button" className="primary" disabled={working} onClick={() => void saveEdit(fact)}>
+                    <button
+                      type="button"
+                      className="primary"
+                      disabled={working !== null}
+                      onClick={() => void saveEdit(editing, fact)}
+                    >
                       Save
                     </button>
                     <button type="button" onClick={() => setEditing(null)}>
@@ -99,7 +100,7 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
                 type="button"
                 className="icon-button"
                 aria-label="Delete fact"
-                disabled={working}
+                disabled={working !== null}
                 onClick={() => void remove(fact)}
               >
                 <CloseIcon />

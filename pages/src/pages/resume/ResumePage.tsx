@@ -4,6 +4,8 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { careerServiceApi, dialogs, documentsApi, jobsApi, profileApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import type { Fact, Resume } from "../../bridge/profile";
+import { messageOf } from "../../components/messageOf";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import { AnalysisView } from "./AnalysisView";
 import { FactsSection } from "./FactsSection";
@@ -55,9 +57,10 @@ export default function ResumePage() {
   const [bullets, setBullets] = useState<Bullet[]>([]);
   const [summary, setSummary] = useState("");
   const [summaryApproved, setSummaryApproved] = useState(false);
-  const [action, setAction] = useState<Action | null>(null);
-  const [saving, setSaving] = useState<"apply" | "restore" | "paste" | "export" | null>(null);
-  const [error, setError] = useState<string | null>(null);
+  // Import, extract, analyse and adding a fact run one at a time, and so do the saves; a save may
+  // run beside one of the others. Both fail into the one alert line.
+  const { busy: action, error, setError, run: runAction } = useSingleAction<Action>();
+  const { busy: saving, run: save } = useSingleAction<"apply" | "restore" | "paste" | "export">(setError);
   const [pasteOpen, setPasteOpen] = useState(false);
   const [pasteText, setPasteText] = useState("");
   const [targetJobId, setTargetJobId] = useState("");
@@ -83,7 +86,7 @@ export default function ResumePage() {
       setFacts(Array.isArray(profileRead.value?.facts) ? profileRead.value.facts : []);
     }
     const failed = [resumeRead, profileRead].find((r) => r.status === "rejected");
-    if (failed) setError((failed.reason as Error).message);
+    if (failed) setError(messageOf(failed.reason));
     setLoading(false);
     jobsApi.listJobs().then((list) => setJobs(Array.isArray(list) ? list : []), () => {});
     if (!analysisRead.current) {
@@ -97,7 +100,7 @@ export default function ResumePage() {
       (stored) => Array.isArray(stored) && setVersions(versionsFrom(stored)),
       () => {},
     );
-  }, []);
+  }, [setError]);
 
   useEffect(() => {
     void reload();
@@ -112,35 +115,12 @@ export default function ResumePage() {
     setVersions(next);
   };
 
-  // Import, extract, analyse and adding a fact run one at a time; true when the action succeeded.
-  const run = async (kind: Action, work: () => Promise<unknown>) => {
-    if (action !== null) return false;
-    setAction(kind);
-    setError(null);
-    try {
+  // The page reloads after each of these; true when the action succeeded.
+  const run = (kind: Action, work: () => Promise<unknown>) =>
+    runAction(kind, async () => {
       await work();
       await reload();
-      return true;
-    } catch (e) {
-      setError((e as Error).message);
-      return false;
-    } finally {
-      setAction(null);
-    }
-  };
-
-  const save = async (kind: NonNullable<typeof saving>, work: () => Promise<unknown>) => {
-    if (saving !== null) return;
-    setSaving(kind);
-    setError(null);
-    try {
-      await work();
-    } catch (e) {
-      setError((e as Error).message);
-    } finally {
-      setSaving(null);
-    }
-  };
+    });
 
   const importResume = () =>
     run("import", async () => {
