@@ -276,6 +276,7 @@ in_flight_exit
 # in the page's localStorage.
 page_state() {
   use_home page_state
+  local failures_before=$failures
   local -x DBUS_SESSION_BUS_ADDRESS
   start_keyring || return 1
   local log="$work/page-state.log" saved="$data/webkit/localstorage/orvane_app_0.localstorage"
@@ -292,9 +293,10 @@ page_state() {
     xdotool mousemove --window "$main" 823 554 click 1
     wait_for 10 saved_skip
   }
-  check "continuing without an account is saved in the data folder" \
-    eval "skip_sign_in || skip_sign_in || skip_sign_in"
-  check "its folders are owner-only" test "$(stat -c %a "$data" "$data/webkit" "$data/webkit-cache" | tr '\n' ' ')" = "700 700 700 "
+  skip_with_retries() { skip_sign_in || skip_sign_in || skip_sign_in; }
+  check "continuing without an account is saved in the data folder" skip_with_retries
+  check "its folders are owner-only" \
+    test "$(stat -c %a "$data" "$data/webkit" "$data/webkit-cache" | tr '\n' ' ')" = "700 700 700 "
   check "nothing is kept under the program's name" test ! -e "$XDG_DATA_HOME/orvane" -a ! -e "$XDG_CACHE_HOME/orvane"
   kill -TERM "$app_pid"
   wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null"
@@ -319,11 +321,11 @@ page_state() {
     xdotool mousemove --window "$main" 1158 17 click 1
     wait_for 10 bash -c "! kill -0 $app_pid 2>/dev/null"
   }
-  check "the page opens past the welcome screen" \
-    eval "close_from_title_bar || close_from_title_bar || close_from_title_bar"
+  close_with_retries() { close_from_title_bar || close_from_title_bar || close_from_title_bar; }
+  check "the page opens past the welcome screen" close_with_retries
   if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
   wait "$app_pid" 2>/dev/null
-  if ((failures)); then echo "--- page state logs"; cat "$work/page-state.log" "$log"; fi
+  if ((failures > failures_before)); then echo "--- page state logs"; cat "$work/page-state.log" "$log"; fi
 }
 page_state
 
