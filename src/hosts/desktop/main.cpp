@@ -16,6 +16,7 @@
 #include "hosts/desktop/gtk_main_thread.h"
 #include "hosts/desktop/single_instance.h"
 #include "hosts/desktop/stray_processes.h"
+#include "hosts/desktop/web_storage.h"
 #include "hosts/desktop/web_windows.h"
 #include "platform/folders.h"
 #include "platform/linux/hotkeys_x11.h"
@@ -102,7 +103,10 @@ int main() {
       .opener = opener,
       .started = started,
   };
-  auto created = desktop::WebWindows::create(main_thread, std::move(callbacks));
+  // Before the first web view: WebKit creates what it misses in these folders with looser modes.
+  auto web_storage = desktop::web_storage_folders(folders->data);
+  desktop::prepare_web_storage(web_storage, desktop::former_web_storage());
+  auto created = desktop::WebWindows::create(main_thread, web_storage, std::move(callbacks));
   if (!created) stop_building(created.error().message());
   std::unique_ptr<desktop::WebWindows> windows = std::move(*created);
   backend->events().add_listener(

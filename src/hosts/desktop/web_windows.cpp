@@ -209,12 +209,13 @@ std::string content_security_policy() {
       app::kApiHostUrl, app::kDefaultApiBaseUrl, app::kFormerDefaultApiBaseUrl);
 }
 
-WebWindows::WebWindows(MainThread& main_thread, WebWindowCallbacks callbacks)
-    : main_thread_(main_thread), callbacks_(std::move(callbacks)) {}
+WebWindows::WebWindows(MainThread& main_thread, WebWindowCallbacks callbacks, WebKitWebContext* context)
+    : main_thread_(main_thread), callbacks_(std::move(callbacks)), context_(context) {}
 
 WebWindows::~WebWindows() {
   for (auto* w : {copilot_.get(), main_.get()})
     if (w && w->window) gtk_widget_destroy(w->window);
+  g_object_unref(context_);
 }
 
 namespace {
@@ -225,7 +226,8 @@ bool see_through(const Definition& def) {
   return def.transparent && gdk_screen_is_composited(gdk_screen_get_default());
 }
 
-WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindows::Window* window) {
+WebKitWebView* make_view(const Definition& def, WebKitWebContext* context, WebKitWebView* related,
+                         WebWindows::Window* window) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   // The page learns its window and platform before any of its scripts run.
   std::string globals =
@@ -258,12 +260,27 @@ WebKitWebView* make_view(const Definition& def, WebKitWebView* related, WebWindo
           // The copilot shares the main view's web process: one process instead of two.
           ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
                                                content, "settings", settings, nullptr))
-          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", webkit_web_context_get_default(),
+          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                                "user-content-manager", content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), window);
   return WEBKIT_WEB_VIEW(view);
+}
+
+// The context of both views: website data and caches in our folders, pages from our scheme.
+WebKitWebContext* make_context(const WebStorageFolders& storage) {
+  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+      "base-data-directory", storage.data.c_str(), "base-cache-directory", storage.cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
+  g_object_unref(data);
+  webkit_web_context_register_uri_scheme(context, kScheme, serve_asset, nullptr, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  // Pages come from memory with "no-store": a cache would only hold copies of what we already have.
+  webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+  return context;
 }
 
 void load_page(WebKitWebView* view) {
@@ -296,20 +313,10 @@ void shape_window(GtkWidget* window, const Definition& def) {
 
 }  // namespace
 
-Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, WebWindowCallbacks callbacks) {
-  static bool scheme_registered = false;
-  if (!scheme_registered) {
-    WebKitWebContext* context = webkit_web_context_get_default();
-    webkit_web_context_register_uri_scheme(context, kScheme, serve_asset, nullptr, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
-    // Pages come from memory with "no-store": a cache would only hold copies of what we already have.
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    scheme_registered = true;
-  }
-
-  std::unique_ptr<WebWindows> windows(new WebWindows(main_thread, std::move(callbacks)));
+Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, const WebStorageFolders& storage,
+                                                      WebWindowCallbacks callbacks) {
+  WebKitWebContext* context = make_context(storage);
+  std::unique_ptr<WebWindows> windows(new WebWindows(main_thread, std::move(callbacks), context));
   WebKitWebView* related = nullptr;
   for (const Definition* def : {&kMain, &kCopilot}) {
     auto w = std::make_unique<Window>();
@@ -318,7 +325,7 @@ Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, 
     w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!w->window) return fail(fmt::format("the window '{}' could not be created", def->label));
     shape_window(w->window, *def);
-    w->view = make_view(*def, related, w.get());
+    w->view = make_view(*def, context, related, w.get());
     if (see_through(*def)) {
       GdkRGBA clear{0, 0, 0, 0};
       webkit_web_view_set_background_color(w->view, &clear);

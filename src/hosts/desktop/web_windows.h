@@ -1,7 +1,8 @@
 #pragma once
 // The two desktop windows: GTK top-levels, each with a WebKit view showing the page bundle from
 // orvane://app/. Pages call commands through the script message handler "orvane" (one reply per
-// call) and receive events through window.__orvane_event. Both views share one web process.
+// call) and receive events through window.__orvane_event. Both views share one web process and
+// one web context, whose website data and caches live in the folders given at creation.
 //
 // Threads: everything here runs on the GTK main thread, except post_event() and the reply
 // function handed to `invoke`, which may be called from any thread.
@@ -14,9 +15,12 @@
 #include "commands/dispatcher.h"
 #include "core/executors.h"
 #include "core/json.h"
+#include "hosts/desktop/web_storage.h"
 #include "platform/file_dialogs.h"
 #include "platform/opener.h"
 #include "platform/window_shell.h"
+
+typedef struct _WebKitWebContext WebKitWebContext;
 
 namespace orvane::desktop {
 
@@ -41,8 +45,10 @@ std::string content_security_policy();
 class WebWindows final : public platform::WindowShell, public platform::FileDialogs {
  public:
   // Creates "main" (shown, loading the page bundle) and then "copilot" (hidden; it loads the bundle
-  // when it is first shown, and events sent before then don't reach it).
-  static Result<std::unique_ptr<WebWindows>> create(MainThread& main_thread, WebWindowCallbacks callbacks);
+  // when it is first shown, and events sent before then don't reach it). The storage folders must
+  // exist (prepare_web_storage).
+  static Result<std::unique_ptr<WebWindows>> create(MainThread& main_thread, const WebStorageFolders& storage,
+                                                    WebWindowCallbacks callbacks);
   ~WebWindows() override;
 
   // Sends an event to every window's page. Any thread.
@@ -79,7 +85,7 @@ class WebWindows final : public platform::WindowShell, public platform::FileDial
   MainThread& main_thread() { return main_thread_; }
 
  private:
-  WebWindows(MainThread& main_thread, WebWindowCallbacks callbacks);
+  WebWindows(MainThread& main_thread, WebWindowCallbacks callbacks, WebKitWebContext* context);
   Window* find(std::string_view label) const;
   // Runs fn on the window, or fails with the shell's "not found" sentence.
   template <class F>
@@ -88,6 +94,7 @@ class WebWindows final : public platform::WindowShell, public platform::FileDial
 
   MainThread& main_thread_;
   WebWindowCallbacks callbacks_;
+  WebKitWebContext* context_;  // owned; outlives the views, which are destroyed first
   std::unique_ptr<Window> main_;
   std::unique_ptr<Window> copilot_;
   int exit_code_ = 0;

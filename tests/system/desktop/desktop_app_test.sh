@@ -24,7 +24,7 @@ wait_for() {  # wait_for SECONDS command...: polls until the command succeeds
   local deadline=$((SECONDS + $1)); shift
   until "$@"; do ((SECONDS < deadline)) || return 1; sleep 0.2; done
 }
-in_log() { grep -qF -- "$2" "$1"; }
+in_log() { grep -qF -- "$2" "$1" 2>/dev/null; }
 visible_main() { xdotool search --onlyvisible --name '^Orvane$' >/dev/null 2>&1; }
 hidden_main() { ! visible_main; }
 # Processes running this very binary (the web processes are other programs).
@@ -210,6 +210,16 @@ if ((failures > german_failures)); then
   echo "--- settings.json"; cat "$data/settings.json"
 fi
 
+# A session bus of its own with an unlocked, empty keyring, for the current home. The caller declares
+# `local -x DBUS_SESSION_BUS_ADDRESS`, so the bus is its own.
+start_keyring() {
+  local bus
+  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || { echo "FAILED: no session bus"; return 1; }
+  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
+  pids+=("$(sed -n 2p <<<"$bus")")
+  eval "$(printf 'orvane-test' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+}
+
 # --- closing the main window while a service call is in flight -------------------------------------
 # With a saved sign-in the main page asks the service for the account as it loads; the stand-in holds
 # that call for 20 s. Closing the window abandons it: the app ends at once, cleanly, and says so.
@@ -227,13 +237,9 @@ in_flight_exit() {
   curl -sf -X POST "$service/dev/faults" -H 'Content-Type: application/json' \
     -d '{"path": "/api/desktop/me", "delayMs": 20000}' >/dev/null || { echo "FAILED: no fault set"; return 1; }
 
-  # A session bus of its own with an unlocked keyring holding the sign-in.
-  local bus
-  bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || { echo "FAILED: no session bus"; return 1; }
+  # A keyring holding the sign-in.
   local -x DBUS_SESSION_BUS_ADDRESS
-  DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus")
-  pids+=("$(sed -n 2p <<<"$bus")")
-  eval "$(printf 'orvane-test' | gnome-keyring-daemon --unlock --components=secrets 2>/dev/null)"
+  start_keyring || return 1
   printf 'in-flight-test-token' | secret-tool store --label=Orvane service Orvane user device-token ||
     { echo "FAILED: the sign-in could not be saved"; return 1; }
 
@@ -263,6 +269,65 @@ in_flight_exit() {
   if ((failures)); then echo "--- in-flight exit log"; cat "$log"; fi
 }
 in_flight_exit
+
+# --- what the pages store stays in the private data folder; an earlier version's is moved there -----
+# Earlier versions left it to WebKit's folders named after the program. Signed out (an empty
+# keyring), the main page opens on the welcome screen, and continuing without an account is saved
+# in the page's localStorage.
+page_state() {
+  use_home page_state
+  local failures_before=$failures
+  local -x DBUS_SESSION_BUS_ADDRESS
+  start_keyring || return 1
+  local log="$work/page-state.log" saved="$data/webkit/localstorage/orvane_app_0.localstorage"
+  saved_skip() { sqlite3 "$saved" "SELECT key FROM ItemTable" 2>/dev/null | grep -qx 'orvane.skipSignIn'; }
+  "$app" >"$log" 2>&1 &
+  local app_pid=$!
+  pids+=($app_pid)
+  check "the signed-out main page is ready" wait_for 60 in_log "$log" "Window main: first command"
+  local main
+  main=$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)
+  # The welcome card's "Continue without an account" link, in window coordinates; a busy machine
+  # may still be drawing the page when a click lands.
+  skip_sign_in() {
+    xdotool mousemove --window "$main" 823 554 click 1
+    wait_for 10 saved_skip
+  }
+  skip_with_retries() { skip_sign_in || skip_sign_in || skip_sign_in; }
+  check "continuing without an account is saved in the data folder" skip_with_retries
+  check "its folders are owner-only" \
+    test "$(stat -c %a "$data" "$data/webkit" "$data/webkit-cache" | tr '\n' ' ')" = "700 700 700 "
+  check "nothing is kept under the program's name" test ! -e "$XDG_DATA_HOME/orvane" -a ! -e "$XDG_CACHE_HOME/orvane"
+  kill -TERM "$app_pid"
+  wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null"
+  if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
+  wait "$app_pid" 2>/dev/null
+
+  # The same state where an earlier version had it, readable by others as WebKit made it.
+  mv "$data/webkit" "$XDG_DATA_HOME/orvane"
+  chmod 755 "$XDG_DATA_HOME/orvane"
+  mkdir -p "$XDG_CACHE_HOME/orvane/WebKitCache"
+  log="$work/page-state-moved.log"
+  "$app" >"$log" 2>&1 &
+  app_pid=$!
+  pids+=($app_pid)
+  check "the next start completes" wait_for 60 in_log "$log" "Window main: first command"
+  check "it moved the earlier state into the data folder" saved_skip
+  check "the moved folder is owner-only" test "$(stat -c %a "$data/webkit")" = 700
+  check "the earlier folders are gone" test ! -e "$XDG_DATA_HOME/orvane" -a ! -e "$XDG_CACHE_HOME/orvane"
+  # The page read the moved state: it opens on the app, whose title bar has a close button.
+  main=$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)
+  close_from_title_bar() {
+    xdotool mousemove --window "$main" 1158 17 click 1
+    wait_for 10 bash -c "! kill -0 $app_pid 2>/dev/null"
+  }
+  close_with_retries() { close_from_title_bar || close_from_title_bar || close_from_title_bar; }
+  check "the page opens past the welcome screen" close_with_retries
+  if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
+  wait "$app_pid" 2>/dev/null
+  if ((failures > failures_before)); then echo "--- page state logs"; cat "$work/page-state.log" "$log"; fi
+}
+page_state
 
 if ((failures)); then
   echo "--- first start log"; cat "$work/first.log"

@@ -26,10 +26,12 @@ struct Call {
 class GtkWindows : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // WebKit keeps its data under the XDG folders: never the real ones.
+    // GTK and WebKit read the XDG folders: never the real ones.
     static test::TempDir home;
     for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
       setenv(name, home.path().c_str(), 1);
+    storage_ = web_storage_folders(home.path());
+    prepare_web_storage(storage_, {home.path() / "former", home.path() / "former-cache"});
     has_display_ = std::getenv("DISPLAY") && gtk_init_check(nullptr, nullptr);
   }
 
@@ -41,7 +43,7 @@ class GtkWindows : public ::testing::Test {
       reply(std::unexpected("No backend in this test."));
     };
     auto created = WebWindows::create(
-        main_thread_,
+        main_thread_, storage_,
         {.invoke = record, .close_requested = [](std::string_view) {}, .raise_requested = [] {}, .opener = nullptr});
     ASSERT_TRUE(created) << created.error().message();
     windows_ = std::move(*created);
@@ -79,6 +81,7 @@ class GtkWindows : public ::testing::Test {
   void post_source_failed() { windows_->post_event("pipeline-event", Json{{"kind", "sourceFailed"}}); }
 
   static inline bool has_display_ = false;
+  static inline WebStorageFolders storage_;
   GtkMainThread main_thread_;
   std::unique_ptr<WebWindows> windows_;
   std::vector<Call> calls_;
