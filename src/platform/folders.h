@@ -1,5 +1,6 @@
 #pragma once
-// Per-user folders of the application: data (settings.json, orvane.db, instance.lock) and logs.
+// Per-user folders of the application: data (settings.json, orvane.db, instance.lock, the desktop
+// app's web storage) and logs.
 #include <filesystem>
 
 #include "core/error.h"
