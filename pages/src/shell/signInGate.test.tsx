@@ -152,6 +152,20 @@ describe("account page", () => {
     confirm.mockRestore();
   });
 
+  it("sends no second sign-out while one runs", async () => {
+    const confirm = vi.spyOn(window, "confirm").mockReturnValue(true);
+    const reply = deferred<null>();
+    bridge.on("account_sign_out", () => reply.promise);
+    await openAccountPage(SIGNED_IN);
+    const button = await screen.findByRole("button", { name: "Sign out" });
+    await userEvent.click(button);
+    await userEvent.click(button);
+    expect(confirm).toHaveBeenCalledTimes(1);
+    expect(bridge.callsOf("account_sign_out")).toHaveLength(1);
+    await act(async () => reply.resolve(null));
+    confirm.mockRestore();
+  });
+
   it("offers the sign-in form when signed out", async () => {
     localStorage.setItem(SKIP_SIGN_IN_KEY, "1");
     await openAccountPage({ signedIn: false });

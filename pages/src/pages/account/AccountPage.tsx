@@ -1,5 +1,6 @@
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { accountApi } from "../../bridge";
+import { useSingleAction } from "../../components/singleAction";
 import { accountStore, useAccount } from "../../stores/accountStore";
 import { SignInForm } from "./SignInForm";
 
@@ -8,21 +9,22 @@ export const SIGN_OUT_QUESTION = "Sign this PC out of your Orvane account?";
 export default function AccountPage() {
   const status = useAccount((s) => s.status);
   const error = useAccount((s) => s.error);
-  const [signOutError, setSignOutError] = useState<string | null>(null);
+  const { busy: signingOut, error: signOutError, run } = useSingleAction<"signOut">();
 
   useEffect(() => {
     void accountStore.getState().refresh();
   }, []);
 
   const signOut = async () => {
-    if (!window.confirm(SIGN_OUT_QUESTION)) return;
-    setSignOutError(null);
-    try {
-      await accountApi.signOut();
-    } catch (e) {
-      setSignOutError((e as Error).message);
-    }
-    await accountStore.getState().refresh();
+    if (signingOut !== null || !window.confirm(SIGN_OUT_QUESTION)) return;
+    // The status is read again either way: a failed sign-out may still have ended the session.
+    await run("signOut", async () => {
+      try {
+        await accountApi.signOut();
+      } finally {
+        await accountStore.getState().refresh();
+      }
+    });
   };
 
   let body;

@@ -1,7 +1,7 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
 import { AppStoreProvider, createAppStore } from "../../stores/appStore";
 import { defaultSettings } from "../../test/fixtures";
 import { SignInForm } from "./SignInForm";
@@ -120,6 +120,27 @@ describe("e-mail sign-in and account creation", () => {
     await userEvent.click(submitButton(tab === "create" ? "Create account" : "Sign in"));
     expect((await screen.findByRole("alert")).textContent).toBe(sentence);
     expect(bridge.callsOf(cmd)).toHaveLength(1);
+  });
+});
+
+describe("one request at a time", () => {
+  it.each([
+    ["Continue with Google", "account_start_link"],
+    ["Sign in", "account_login"],
+  ])("two clicks on %s before the form re-renders send one %s", async (button, command) => {
+    const reply = deferred<unknown>();
+    bridge.on(command, () => reply.promise);
+    renderForm();
+    await userEvent.type(field("Email"), "ada@example.com");
+    await userEvent.type(password(), "secret123");
+    const target = submitButton(button);
+    act(() => {
+      target.click();
+      target.click();
+    });
+    expect(bridge.callsOf(command)).toHaveLength(1);
+    expect(target.disabled).toBe(true);
+    await act(async () => reply.resolve(command === "account_start_link" ? LINK : null));
   });
 });
 

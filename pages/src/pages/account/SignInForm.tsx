@@ -1,6 +1,7 @@
 import { useEffect, useState, type FormEvent } from "react";
 import { accountApi, events, openExternal, siteUrl } from "../../bridge";
 import type { LinkInfo } from "../../bridge";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import { limitScalars } from "../settings/draft";
 import {
@@ -19,8 +20,9 @@ export function SignInForm({ initialTab = "signin" }: { initialTab?: SignInTab }
   const [tab, setTab] = useState<SignInTab>(initialTab);
   const [fields, setFields] = useState<SignInFields>(EMPTY_FIELDS);
   const [link, setLink] = useState<LinkInfo | null>(null);
-  const [busy, setBusy] = useState<"link" | "submit" | null>(null);
   const [message, setMessage] = useState<string | null>(null);
+  // A Google link, its cancel or an email sign-in: one at a time, failing into the message line.
+  const { busy, run } = useSingleAction<"link" | "cancel" | "submit">(setMessage);
   const site = useAppStore((s) => s.settings?.apiBaseUrl) || DEFAULT_SITE;
 
   useEffect(
@@ -35,44 +37,32 @@ export function SignInForm({ initialTab = "signin" }: { initialTab?: SignInTab }
   const set = <K extends keyof SignInFields>(key: K, value: SignInFields[K]) =>
     setFields((f) => ({ ...f, [key]: value }));
 
-  const startLink = async () => {
-    setBusy("link");
-    setMessage(null);
-    try {
+  const startLink = () =>
+    run("link", async () => {
       setLink(await accountApi.startLink());
-    } catch (error) {
-      setMessage((error as Error).message);
-    } finally {
-      setBusy(null);
-    }
-  };
+    });
 
-  const cancelLink = async () => {
-    try {
-      await accountApi.cancelLink();
-    } catch (error) {
-      setMessage((error as Error).message);
-    }
-    setLink(null);
-  };
+  // The wait ends whether or not the service took the cancel.
+  const cancelLink = () =>
+    run("cancel", async () => {
+      try {
+        await accountApi.cancelLink();
+      } finally {
+        setLink(null);
+      }
+    });
 
   const submit = async (event: FormEvent) => {
     event.preventDefault();
-    if (!canSubmit(tab, fields) || busy) return;
-    setBusy("submit");
-    setMessage(null);
+    if (!canSubmit(tab, fields)) return;
     const email = fields.email.trim();
-    try {
+    await run("submit", async () => {
       if (tab === "create") {
         await accountApi.register(fields.name.trim(), email, fields.password, fields.acceptTerms);
       } else {
         await accountApi.login(email, fields.password);
       }
-    } catch (error) {
-      setMessage((error as Error).message);
-    } finally {
-      setBusy(null);
-    }
+    });
   };
 
   if (link) {

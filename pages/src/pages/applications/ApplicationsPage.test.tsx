@@ -103,6 +103,20 @@ describe("adding", () => {
     expect(stageOf("Data Engineer")).toBe("INTERVIEW");
   }, 15_000);
 
+  it("adds one application for two clicks that land before the page re-renders", async () => {
+    await renderPage();
+    await userEvent.click(screen.getByRole("button", { name: "Add application" }));
+    await userEvent.type(screen.getByLabelText("Company"), "Gamma");
+    await userEvent.type(screen.getByLabelText("Job title"), "SRE");
+    const save = screen.getByRole("button", { name: "Save application" });
+    await act(async () => {
+      save.click();
+      save.click();
+    });
+    expect(bridge.callsOf("career_api_post")).toHaveLength(1);
+    expect(screen.getAllByRole("heading", { name: "SRE" })).toHaveLength(2);
+  });
+
   it("keeps the form and shows the message when the service refuses", async () => {
     bridge.on("career_api_post", () => {
       throw "The service refused the request (HTTP 422).";

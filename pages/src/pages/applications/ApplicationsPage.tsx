@@ -4,6 +4,7 @@ import { applicationsApi, openExternal } from "../../bridge";
 import type { Application, ApplicationStage } from "../../bridge/applications";
 import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import {
   canSave,
@@ -37,11 +38,11 @@ export default function ApplicationsPage() {
   const apiBaseUrl = useAppStore((s) => s.settings?.apiBaseUrl);
   const showNotice = useAppStore((s) => s.showNotice);
   const [applications, setApplications] = useState<Application[] | null>(null);
-  const [error, setError] = useState<string | null>(null);
   const [formOpen, setFormOpen] = useState(false);
   const [form, setForm] = useState<ApplicationForm>(emptyForm);
-  const [adding, setAdding] = useState(false);
-  const [deleting, setDeleting] = useState<string | null>(null);
+  // An add and a delete may overlap; each runs one at a time, and both fail into one alert line.
+  const { busy: adding, error, setError, run: runAdd } = useSingleAction<"add">();
+  const { busy: deleting, run: runDelete } = useSingleAction<string>(setError);
 
   const reload = useCallback(async () => {
     try {
@@ -57,20 +58,14 @@ export default function ApplicationsPage() {
   }, [reload]);
 
   const add = async () => {
-    if (adding || !canSave(form)) return;
-    setError(null);
-    setAdding(true);
-    try {
+    if (!canSave(form)) return;
+    await runAdd("add", async () => {
       await applicationsApi.addApplication(newApplication(form));
       setForm(emptyForm());
       setFormOpen(false);
       showNotice("Application added");
       await reload();
-    } catch (e) {
-      setError(messageOf(e));
-    } finally {
-      setAdding(false);
-    }
+    });
   };
 
   const move = async (application: Application, stage: ApplicationStage) => {
@@ -86,16 +81,10 @@ export default function ApplicationsPage() {
 
   const remove = async (application: Application) => {
     if (deleting !== null || !window.confirm(deleteQuestion(application))) return;
-    setError(null);
-    setDeleting(application.id);
-    try {
+    await runDelete(application.id, async () => {
       await applicationsApi.deleteApplication(application.id);
       setApplications((list) => list && list.filter((a) => a.id !== application.id));
-    } catch (e) {
-      setError(messageOf(e));
-    } finally {
-      setDeleting(null);
-    }
+    });
   };
 
   const field = (key: keyof ApplicationForm) => ({
@@ -157,8 +146,8 @@ export default function ApplicationsPage() {
             <textarea rows={3} {...field("notes")} />
           </label>
           <div className="button-row wide">
-            <button type="submit" className="primary" disabled={adding || !canSave(form)}>
-              {adding ? <span className="spinner" aria-hidden="true" /> : null}
+            <button type="submit" className="primary" disabled={adding !== null || !canSave(form)}>
+              {adding !== null ? <span className="spinner" aria-hidden="true" /> : null}
               Save application
             </button>
             <button type="button" className="secondary" onClick={() => setFormOpen(false)}>

@@ -239,6 +239,17 @@ describe("the analyser", () => {
     expect(screen.getByRole("button", { name: "Analyze match" })).toBeTruthy();
   });
 
+  it("saves once for two clicks that land before the page re-renders", async () => {
+    await openAnalyzer();
+    await userEvent.click(screen.getByRole("button", { name: /Backend Engineer/ }));
+    const save = screen.getByRole("button", { name: "Save context" });
+    await act(async () => {
+      save.click();
+      save.click();
+    });
+    expect(bridge.callsOf("save_job")).toEqual([{ id: "j-1", title: "Backend Engineer", company: "Beta", description: DESCRIPTION }]);
+  });
+
   it("toggles the live copilot job", async () => {
     await openAnalyzer();
     await userEvent.click(screen.getByRole("button", { name: /Backend Engineer/ }));

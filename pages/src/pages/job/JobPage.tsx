@@ -7,6 +7,7 @@ import type { JobDraft } from "../../bridge/jobs";
 import { clip } from "../../components/clip";
 import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { DiscoverPanel } from "./DiscoverPanel";
 import { JobEditor } from "./JobEditor";
@@ -39,12 +40,17 @@ export default function JobPage() {
   const [matches, setMatches] = useState<Record<string, unknown>>({});
   const [editor, setEditor] = useState<JobDraft | null>(null);
   const [error, setError] = useState<string | null>(null);
+  // Each kind of action runs one at a time, while different kinds may overlap (a save during an
+  // analysis); their failures share the alert line.
+  const targetAction = useSingleAction<"target">(setError);
+  const saveAction = useSingleAction<"save">(setError);
+  const analyzeAction = useSingleAction<"analyze">(setError);
+  const readAction = useSingleAction<"read">(setError);
+  const deleteAction = useSingleAction<string>(setError);
+  // The store shows a failed settings save itself, so this guard keeps its (unused) sentence to itself.
+  const liveAction = useSingleAction<"live">();
+  // The opening being targeted, for its spinner.
   const [targeting, setTargeting] = useState<Opportunity | null>(null);
-  const [saving, setSaving] = useState(false);
-  const [analyzing, setAnalyzing] = useState(false);
-  const [reading, setReading] = useState(false);
-  const [settingLive, setSettingLive] = useState(false);
-  const [deleting, setDeleting] = useState<string | null>(null);
 
   // The analyses map as last set, for the save that follows a new analysis.
   const matchesRef = useRef(matches);
@@ -80,24 +86,17 @@ export default function JobPage() {
   const setLiveJob = async (id: string | null) => {
     const { settings, saveSettings } = storeApi.getState();
     if (!settings) return;
-    setSettingLive(true);
-    try {
-      await saveSettings({ ...settings, copilot: { ...settings.copilot, jobId: id } });
-    } finally {
-      setSettingLive(false);
-    }
+    await liveAction.run("live", () => saveSettings({ ...settings, copilot: { ...settings.copilot, jobId: id } }));
   };
 
   const analyze = async (job: JobDraft) => {
-    if (analyzing) return;
-    setError(null);
+    if (analyzeAction.busy !== null) return;
     if (!canAnalyze(job.description)) {
       setError(SHORT_DESCRIPTION);
       return;
     }
-    const serial = editorSerial.current;
-    setAnalyzing(true);
-    try {
+    await analyzeAction.run("analyze", async () => {
+      const serial = editorSerial.current;
       let target = job;
       if (target.id === null && target.title.trim() !== "") {
         const saved = await jobsApi.saveJob(target);
@@ -113,61 +112,48 @@ export default function JobPage() {
       matchesRef.current = { ...matchesRef.current, [matchKey(target)]: analysis };
       setMatches(matchesRef.current);
       await jobsApi.saveJobMatches(matchesRef.current);
-    } catch (e) {
-      setError(messageOf(e));
-    } finally {
-      setAnalyzing(false);
-    }
+    });
   };
 
   const target = async (opening: Opportunity) => {
-    if (targeting !== null || analyzing) return;
-    setError(null);
-    setTargeting(opening);
-    const draft = jobFromOpportunity(opening);
-    try {
-      let saved: Job;
+    if (analyzeAction.busy !== null) return;
+    await targetAction.run("target", async () => {
+      setTargeting(opening);
+      const draft = jobFromOpportunity(opening);
       try {
-        saved = await jobsApi.saveJob(draft);
-      } catch (e) {
-        openInEditor(draft);
+        let saved: Job;
+        try {
+          saved = await jobsApi.saveJob(draft);
+        } catch (e) {
+          openInEditor(draft);
+          setTab("analyzer");
+          throw e;
+        }
+        const job = { ...draft, id: saved.id };
+        openInEditor(job);
+        void setLiveJob(saved.id);
         setTab("analyzer");
-        setError(messageOf(e));
-        return;
+        reloadJobs();
+        await analyze(job);
+      } finally {
+        setTargeting(null);
       }
-      const job = { ...draft, id: saved.id };
-      openInEditor(job);
-      void setLiveJob(saved.id);
-      setTab("analyzer");
-      reloadJobs();
-      await analyze(job);
-    } finally {
-      setTargeting(null);
-    }
+    });
   };
 
   const save = async () => {
-    if (!editor || saving) return;
-    setError(null);
-    setSaving(true);
-    const serial = editorSerial.current;
-    try {
+    if (!editor) return;
+    await saveAction.run("save", async () => {
+      const serial = editorSerial.current;
       const saved = await jobsApi.saveJob(editor);
       adoptId(serial, saved.id);
       reloadJobs();
-    } catch (e) {
-      setError(messageOf(e));
-    } finally {
-      setSaving(false);
-    }
+    });
   };
 
-  const fillFromFile = async () => {
-    if (reading) return;
-    setError(null);
-    setReading(true);
-    const serial = editorSerial.current;
-    try {
+  const fillFromFile = () =>
+    readAction.run("read", async () => {
+      const serial = editorSerial.current;
       const path = await dialogs.openFileDialog({
         filters: [{ name: "Job description", extensions: ["pdf", "docx", "txt", "md"] }],
       });
@@ -176,26 +162,15 @@ export default function JobPage() {
       if (serial === editorSerial.current) {
         setEditor((current) => (current ? { ...current, description: clip(text, DESCRIPTION_LIMIT) } : current));
       }
-    } catch (e) {
-      setError(messageOf(e));
-    } finally {
-      setReading(false);
-    }
-  };
+    });
 
   const remove = async (job: Job) => {
-    if (deleting !== null || !window.confirm(deleteQuestion(job.title))) return;
-    setError(null);
-    setDeleting(job.id);
-    try {
+    if (deleteAction.busy !== null || !window.confirm(deleteQuestion(job.title))) return;
+    await deleteAction.run(job.id, async () => {
       await jobsApi.deleteJob(job.id);
       if (editor?.id === job.id) openInEditor(null);
       reloadJobs();
-    } catch (e) {
-      setError(messageOf(e));
-    } finally {
-      setDeleting(null);
-    }
+    });
   };
 
   const open = (job: Job) =>
@@ -263,7 +238,7 @@ export default function JobPage() {
                     type="button"
                     className="icon-button"
                     aria-label="Delete job"
-                    disabled={deleting !== null}
+                    disabled={deleteAction.busy !== null}
                     onClick={() => void remove(job)}
                   >
                     <CloseIcon />
@@ -278,7 +253,12 @@ export default function JobPage() {
             job={editor}
             onChange={setEditor}
             liveJobId={liveJobId}
-            busy={{ saving, analyzing, reading, settingLive }}
+            busy={{
+              saving: saveAction.busy !== null,
+              analyzing: analyzeAction.busy !== null,
+              reading: readAction.busy !== null,
+              settingLive: liveAction.busy !== null,
+            }}
             onSave={() => void save()}
             onAnalyze={() => void analyze(editor)}
             onFromFile={() => void fillFromFile()}

@@ -73,6 +73,17 @@ describe("learning roadmap page", () => {
     expect(screen.getByRole("button", { name: "Regenerate Roadmap" })).toBeTruthy();
   });
 
+  it("builds one roadmap for two clicks that land before the page re-renders", async () => {
+    await renderPage();
+    const generate = screen.getByRole("button", { name: "Generate Learning Roadmap" });
+    await act(async () => {
+      generate.click();
+      generate.click();
+    });
+    expect(bridge.callsOf("career_api_post")).toHaveLength(1);
+    expect(screen.getByRole("button", { name: "Regenerate Roadmap" })).toBeTruthy();
+  });
+
   it("saves every tick and new topic at once", async () => {
     saved["career:roadmap"] = { ...plan, completedTopicIds: [], completedTaskLabels: [] };
     await renderPage();

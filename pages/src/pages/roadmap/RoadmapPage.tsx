@@ -4,6 +4,7 @@ import { useEffect, useRef, useState } from "react";
 import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { listOf as list } from "../../components/replyLists";
+import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import { candidateContextText, readCandidate } from "../mock/candidateContext";
 import { REPORTS_KEY } from "../mock/mockRules";
@@ -33,8 +34,8 @@ export default function RoadmapPage() {
   const [weeks, setWeeks] = useState(4);
   const [goals, setGoals] = useState("");
   const [roadmap, setRoadmap] = useState<Roadmap | null>(null);
-  const [running, setRunning] = useState(false);
-  const [error, setError] = useState<string | null>(null);
+  const { busy, error, setError, run } = useSingleAction<"generate">();
+  const running = busy !== null;
 
   useEffect(() => {
     jobsApi.listJobs().then(
@@ -70,10 +71,8 @@ export default function RoadmapPage() {
   };
 
   const generate = async () => {
-    if (running || role.trim() === "") return;
-    setRunning(true);
-    setError(null);
-    try {
+    if (role.trim() === "") return;
+    await run("generate", async () => {
       const [{ resume, profile }, reports] = await Promise.all([
         readCandidate(),
         careerServiceApi.getStore(REPORTS_KEY).catch(() => null),
@@ -93,11 +92,7 @@ export default function RoadmapPage() {
       const next: Roadmap = { ...reply, completedTopicIds: [], completedTaskLabels: [] };
       await careerServiceApi.saveStore(ROADMAP_KEY, next);
       setRoadmap(next);
-    } catch (e) {
-      setError((e as Error).message);
-    } finally {
-      setRunning(false);
-    }
+    });
   };
 
   return (

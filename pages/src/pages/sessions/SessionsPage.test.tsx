@@ -165,6 +165,22 @@ describe("deleting", () => {
     expect(screen.getByText("Select a session to read its transcript.")).toBeTruthy();
   });
 
+  it("deletes once for two clicks before the page re-renders, leaving a transcript's failure shown", async () => {
+    vi.spyOn(window, "confirm").mockReturnValue(true);
+    bridge.on("get_transcript", () => {
+      throw "Database error: locked";
+    });
+    await renderPage();
+    await userEvent.click(screen.getByRole("button", { name: /Live · 01:05/ }));
+    const remove = screen.getAllByRole("button", { name: "Delete session" })[0];
+    await act(async () => {
+      remove.click();
+      remove.click();
+    });
+    expect(bridge.callsOf("delete_session")).toEqual([{ id: "s-2" }]);
+    expect(screen.getByRole("alert").textContent).toBe("Database error: locked");
+  });
+
   it("shows the backend's refusal", async () => {
     vi.spyOn(window, "confirm").mockReturnValue(true);
     bridge.on("delete_session", () => {

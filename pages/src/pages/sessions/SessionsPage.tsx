@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import { recordsApi } from "../../bridge";
 import type { LiveAnswer, SessionSummary, TranscriptSegment } from "../../bridge";
 import { CloseIcon } from "../../components/icons";
+import { useSingleAction } from "../../components/singleAction";
 import { TranscriptList } from "../../components/TranscriptList";
 import { useAppStore } from "../../stores/appStore";
 import { replaceSegmentIn } from "../../stores/transcript";
@@ -17,7 +18,12 @@ export default function SessionsPage() {
   const [chosen, setChosen] = useState<string | null>(null);
   const [segments, setSegments] = useState<TranscriptSegment[]>([]);
   const [answers, setAnswers] = useState<LiveAnswer[]>([]);
-  const [deleting, setDeleting] = useState<string | null>(null);
+  // One delete at a time. Its start leaves the alert line alone: a transcript that failed to load
+  // still says so while another session is deleted.
+  const showDeleteFailure = useCallback((message: string | null) => {
+    if (message !== null) setError(message);
+  }, []);
+  const { busy: deleting, run: runDelete } = useSingleAction<string>(showDeleteFailure);
   // The session whose transcript the right column should show; older replies are dropped.
   const chosenRef = useRef<string | null>(null);
 
@@ -48,8 +54,7 @@ export default function SessionsPage() {
 
   const remove = async (id: string) => {
     if (deleting !== null || !window.confirm(DELETE_QUESTION)) return;
-    setDeleting(id);
-    try {
+    await runDelete(id, async () => {
       await recordsApi.deleteSession(id);
       if (chosenRef.current === id) {
         chosenRef.current = null;
@@ -58,11 +63,7 @@ export default function SessionsPage() {
         setAnswers([]);
       }
       reload();
-    } catch (e) {
-      setError((e as Error).message);
-    } finally {
-      setDeleting(null);
-    }
+    });
   };
 
   return (

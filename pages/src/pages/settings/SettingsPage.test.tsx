@@ -184,6 +184,21 @@ describe("editing, saving and discarding", () => {
     expect(saveButton()).toHaveProperty("disabled", false);
   });
 
+  it("sends one save for two clicks that land before the page re-renders", async () => {
+    const reply = deferred<Settings>();
+    bridge.on("update_settings", () => reply.promise);
+    await renderPage();
+    await userEvent.click(screen.getByLabelText("Compact answers"));
+    const save = saveButton();
+    act(() => {
+      save.click();
+      save.click();
+    });
+    expect(bridge.callsOf("update_settings")).toHaveLength(1);
+    await act(async () => reply.resolve(bridge.callsOf("update_settings")[0].settings as Settings));
+    expect(screen.getByText("Saved")).toBeTruthy();
+  });
+
   it("discards the edit back to the stored record", async () => {
     await renderPage();
     const url = screen.getByLabelText("Orvane API") as HTMLInputElement;

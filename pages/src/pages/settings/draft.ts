@@ -1,6 +1,7 @@
 // Editing a copy of the settings: what changed, what is saved, what the fields accept.
 import { useCallback, useRef, useState } from "react";
 import type { Settings } from "../../bridge";
+import { useSingleAction } from "../../components/singleAction";
 
 /** Counted in Unicode scalar values, as the backend counts its limits. */
 export const scalarCount = (text: string) => [...text].length;
@@ -32,7 +33,8 @@ export function useSettingsDraft(
 ): SettingsDraft {
   // null while the form shows the stored record, so changes from the other window come through.
   const [draft, setDraft] = useState<Settings | null>(null);
-  const [saving, setSaving] = useState(false);
+  // The store shows a failed save itself; this guard only keeps a second save from starting.
+  const { busy, run } = useSingleAction<"save">();
   const [saved, setSaved] = useState(false);
   const latest = useRef<Settings | null>(null);
   latest.current = draft;
@@ -59,17 +61,17 @@ export function useSettingsDraft(
 
   const save = useCallback(async () => {
     const record = latest.current;
-    if (!record || saving) return;
-    setSaving(true);
-    const ok = await saveSettings(record);
-    setSaving(false);
-    // A rejected save keeps the edit. An edit made while saving stays as well.
-    if (ok && latest.current === record) {
-      latest.current = null;
-      setDraft(null);
-      setSaved(true);
-    }
-  }, [saveSettings, saving]);
+    if (!record) return;
+    await run("save", async () => {
+      const ok = await saveSettings(record);
+      // A rejected save keeps the edit. An edit made while saving stays as well.
+      if (ok && latest.current === record) {
+        latest.current = null;
+        setDraft(null);
+        setSaved(true);
+      }
+    });
+  }, [saveSettings, run]);
 
-  return { value, dirty, saving, saved, edit, discard, save };
+  return { value, dirty, saving: busy !== null, saved, edit, discard, save };
 }

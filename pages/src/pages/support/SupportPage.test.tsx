@@ -28,6 +28,22 @@ describe("support page", () => {
     expect(screen.queryAllByRole("alert")).toHaveLength(0);
   });
 
+  it("sends one message when Ask and Send land before the page re-renders", async () => {
+    const bridge = installMockBridge()
+      .on("career_api_get", () => ({ articles: [] }))
+      .on("career_api_post", () => ({ reply: "Noted." }));
+    await renderPage();
+    await userEvent.type(screen.getByPlaceholderText("Describe your question or problem"), "No sound");
+    const ask = screen.getByRole("button", { name: "Ask" });
+    const send = screen.getByRole("button", { name: "Send to the Orvane team" });
+    await act(async () => {
+      ask.click();
+      send.click();
+    });
+    expect(bridge.callsOf("career_api_post")).toEqual([{ path: "/api/support", body: { message: "No sound", escalate: false } }]);
+    expect(screen.getByLabelText("Reply").textContent).toBe("Noted.");
+  });
+
   it("sends the trimmed message once while busy, then shows the reply; a failure shows its sentence", async () => {
     const reply = deferred<unknown>();
     const bridge = installMockBridge()

@@ -2,6 +2,7 @@
 // the message to the Orvane team.
 import { useEffect, useState } from "react";
 import { careerServiceApi } from "../../bridge";
+import { useSingleAction } from "../../components/singleAction";
 import "../career.css";
 
 export const MESSAGE_LIMIT = 2000;
@@ -25,9 +26,8 @@ export const canSend = (message: string) => message.trim().length >= 3;
 export default function SupportPage() {
   const [articles, setArticles] = useState<Article[]>([]);
   const [message, setMessage] = useState("");
-  const [busy, setBusy] = useState<"ask" | "send" | null>(null);
+  const { busy, error, run } = useSingleAction<"ask" | "send">();
   const [reply, setReply] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
 
   useEffect(() => {
     let live = true;
@@ -41,21 +41,15 @@ export default function SupportPage() {
   }, []);
 
   const submit = async (escalate: boolean) => {
-    if (busy !== null || !canSend(message)) return;
-    setBusy(escalate ? "send" : "ask");
-    setError(null);
-    setReply(null);
-    try {
+    if (!canSend(message)) return;
+    await run(escalate ? "send" : "ask", async () => {
+      setReply(null);
       const answer = await careerServiceApi.post<{ reply?: unknown }>("/api/support", {
         message: message.trim(),
         escalate,
       });
       setReply(typeof answer?.reply === "string" ? answer.reply : "");
-    } catch (e) {
-      setError((e as Error).message);
-    } finally {
-      setBusy(null);
-    }
+    });
   };
 
   const disabled = busy !== null || !canSend(message);
