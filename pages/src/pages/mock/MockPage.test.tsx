@@ -1,4 +1,4 @@
-import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
@@ -201,10 +201,14 @@ describe("mock interview", () => {
     const errors = vi.spyOn(console, "error").mockImplementation(() => {});
     try {
       await startInterview();
+      await screen.findByText("Tell me about a system you scaled.");
+      await waitFor(() => expect(scroll).toHaveBeenCalled());
+      const afterFirstTurn = scroll.mock.calls.length;
       await userEvent.type(screen.getByLabelText("Your answer"), "An answer");
       await userEvent.click(screen.getByRole("button", { name: "Submit Answer" }));
-      expect(screen.getByText("How did you measure it?")).toBeTruthy();
-      expect(scroll).toHaveBeenCalledTimes(3);
+      await screen.findByText("How did you measure it?");
+      // The answer and the reply may land in one render or two; either way the view followed them.
+      await waitFor(() => expect(scroll.mock.calls.length).toBeGreaterThan(afterFirstTurn));
       expect(errors).not.toHaveBeenCalled();
     } finally {
       delete (Element.prototype as { scrollIntoView?: unknown }).scrollIntoView;
