@@ -134,7 +134,8 @@ bool LinkThreads::start(std::shared_ptr<LinkFlow> flow, std::function<void()> po
   {
     std::lock_guard lock(mutex_);
     if (closed_) return false;
-    auto first_ended = std::partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.flow->ended(); });
+    auto first_ended =
+        std::partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.flow->ended(); });
     std::move(first_ended, entries_.end(), std::back_inserter(ended));
     entries_.erase(first_ended, entries_.end());
     for (const auto& entry : entries_) earlier.push_back(entry.flow);
@@ -253,10 +254,10 @@ Result<Json> Account::start_link() {
 
   auto flow = std::make_shared<LinkFlow>();
   // The thread uses this account without a reference: closing or destroying the account joins it.
-  bool started = link_threads_.start(flow, [this, flow, device_code = start->device_code,
-                                            interval = start->interval, expires_in = start->expires_in] {
-    poll_link(*flow, device_code, interval, expires_in);
-  });
+  bool started = link_threads_.start(
+      flow, [this, flow, device_code = start->device_code, interval = start->interval, expires_in = start->expires_in] {
+        poll_link(*flow, device_code, interval, expires_in);
+      });
   if (!started) return fail(std::string(app::kClosingMessage));
 
   if (deps_.opener) {

@@ -56,8 +56,8 @@ DisplayPtr open_display() { return DisplayPtr(XOpenDisplay(nullptr)); }
 void request_image_out_of_bounds(Display* display) {
   Window root = DefaultRootWindow(display);
   int screen = DefaultScreen(display);
-  XImage* image = XGetImage(display, root, DisplayWidth(display, screen), DisplayHeight(display, screen), 8, 8,
-                            AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, root, DisplayWidth(display, screen), DisplayHeight(display, screen), 8, 8, AllPlanes, ZPixmap);
   if (image) XDestroyImage(image);
   XSync(display, False);
 }
