@@ -255,6 +255,9 @@ class NoHotkeys final : public HotkeyFacility {
 }  // namespace
 
 std::unique_ptr<HotkeyFacility> make_x11_hotkeys() {
+  // Made on GDK's thread after it has started: the moment to put our X error handler in front of
+  // GDK's (hot keys and screen capture both trap their errors through it).
+  X11ErrorTrap::install_handler();
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     log::warn(log::kShortcuts, "Global shortcuts are off: the X display can't be opened");

@@ -48,12 +48,17 @@ int on_x_error(Display* display, XErrorEvent* event) {
 
 }  // namespace
 
-X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
+void X11ErrorTrap::install_handler() {
   Registry& r = registry();
   std::call_once(r.installed, [&r] {
     r.earlier = XSetErrorHandler(on_x_error);
     r.earlier_known = true;
   });
+}
+
+X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
+  install_handler();
+  Registry& r = registry();
   std::lock_guard lock(r.mutex);
   r.traps.emplace_back(display_, &errors_);
 }

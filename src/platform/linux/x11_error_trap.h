@@ -1,8 +1,8 @@
 #pragma once
 // Catching the X errors of one display connection. Xlib reports errors through a single handler
 // for the whole process, which several threads with connections of their own would otherwise swap
-// in and out around their requests (and restore each other's by mistake). Ours is installed once,
-// by the first trap, and stays: an error of a connection with a trap is kept by that trap; an error
+// in and out around their requests (and restore each other's by mistake). Ours is installed once
+// and stays: an error of a connection with a trap is kept by that trap; an error
 // of any other connection goes to the handler that was installed before ours (GDK's, in the app).
 //
 // Threads: a trap is made, read and ended on the thread that makes the requests on its connection;
@@ -30,6 +30,11 @@ class X11ErrorTrap {
   // earlier requests must not count.
   explicit X11ErrorTrap(Display* display);
   ~X11ErrorTrap();
+  // Installs our handler now unless it already is. The app calls this on GDK's thread, outside
+  // any GDK error trap, so GDK's handler is the one ours forwards to; otherwise the first trap
+  // installs it.
+  static void install_handler();
+
   X11ErrorTrap(const X11ErrorTrap&) = delete;
   X11ErrorTrap& operator=(const X11ErrorTrap&) = delete;
 
