@@ -2,8 +2,8 @@
 // Catching the X errors of one display connection. Xlib reports errors through a single handler
 // for the whole process, which several threads with connections of their own would otherwise swap
 // in and out around their requests (and restore each other's by mistake). Ours is installed once
-// and stays: an error of a connection with a trap is kept by that trap; an error
-// of any other connection goes to the handler that was installed before ours (GDK's, in the app).
+// and stays: an error of a connection with a trap is kept by that trap; an error of any other
+// connection goes to the handler that was installed before ours (GDK's, in the app).
 //
 // Threads: a trap is made, read and ended on the thread that makes the requests on its connection;
 // traps of different connections may be alive on different threads at once, but one connection
