@@ -58,11 +58,13 @@ void Backend::shutdown() {
   if (closing_.exchange(true)) return;
   log::info(log::kApp, "Orvane shutting down");
   dispatcher_->close();
-  // A sign-in poll still running must stop reaching the state before it goes away.
-  if (state_->account) state_->account->close();
-  // Calls in flight are abandoned first, so a transcription worker waiting on the service can't hold
-  // up the end of the session.
+  // The sign-in poll is cancelled before calls in flight are abandoned, so its request ends at once
+  // without a warning. Calls are abandoned before anything waits on them, so neither the poll thread
+  // nor a transcription worker waiting on the service can hold up the exit.
+  if (state_->account) state_->account->cancel_link();
   api::HttpAgent::shared().abandon_calls();
+  // The poll thread is joined before the state it uses goes away.
+  if (state_->account) state_->account->close();
   end_live_session_on_exit(*state_);
   notices_.stop();
   state_->main_thread->serve_until_done([this] { pool_.stop(); });

@@ -50,9 +50,10 @@ class Backend {
 
   // Ends everything that could still reach the state, in this order: logs "Orvane shutting down";
   // the dispatcher answers every new or queued call "Orvane is closing."; the browser sign-in poll
-  // is cancelled; the live session is ended; service calls in flight are abandoned; the delayed
-  // notices are dropped; the pool finishes (main-thread tasks keep running meanwhile, as pool
-  // tasks may wait for them); then the main thread's executor closes. Runs once.
+  // is cancelled; service calls in flight are abandoned; the sign-in poll thread is joined; the
+  // live session is ended; the delayed notices are dropped; the pool finishes (main-thread tasks
+  // keep running meanwhile, as pool tasks may wait for them); then the main thread's executor
+  // closes. Runs once.
   void shutdown();
   bool closing() const { return closing_; }
 

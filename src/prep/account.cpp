@@ -3,10 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 
 #include "api/api_client.h"
 #include "api/endpoints.h"
+#include "core/app_identity.h"
 #include "core/logging.h"
 #include "platform/computer_name.h"
 #include "prep/web_address.h"
@@ -126,22 +128,46 @@ bool LinkFlow::run_unless_cancelled(const std::function<void()>& step) {
   return true;
 }
 
-void LinkSlot::replace(std::shared_ptr<LinkFlow> flow) {
-  std::shared_ptr<LinkFlow> previous;
+bool LinkThreads::start(std::shared_ptr<LinkFlow> flow, std::function<void()> poll) {
+  std::vector<std::shared_ptr<LinkFlow>> earlier;
+  std::vector<Entry> ended;
   {
     std::lock_guard lock(mutex_);
-    previous = std::exchange(flow_, std::move(flow));
+    if (closed_) return false;
+    auto first_ended =
+        std::partition(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.flow->ended(); });
+    std::move(first_ended, entries_.end(), std::back_inserter(ended));
+    entries_.erase(first_ended, entries_.end());
+    for (const auto& entry : entries_) earlier.push_back(entry.flow);
+    entries_.push_back({flow, std::thread([flow, poll = std::move(poll)] {
+                          poll();
+                          flow->mark_ended();
+                        })});
   }
-  if (previous) previous->cancel();
+  // Outside the lock: cancelling waits for a step in progress, which may be saving a token.
+  for (const auto& f : earlier) f->cancel();
+  for (auto& entry : ended) entry.thread.join();
+  return true;
 }
 
-void LinkSlot::cancel() {
-  std::shared_ptr<LinkFlow> flow;
+void LinkThreads::cancel() {
+  std::vector<std::shared_ptr<LinkFlow>> flows;
   {
     std::lock_guard lock(mutex_);
-    flow = std::move(flow_);
+    for (const auto& entry : entries_) flows.push_back(entry.flow);
   }
-  if (flow) flow->cancel();
+  for (const auto& f : flows) f->cancel();
+}
+
+void LinkThreads::close() {
+  std::vector<Entry> all;
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    all.swap(entries_);
+  }
+  for (auto& entry : all) entry.flow->cancel();
+  for (auto& entry : all) entry.thread.join();
 }
 
 std::shared_ptr<Account> Account::create(AccountDeps deps) {
@@ -227,35 +253,27 @@ Result<Json> Account::start_link() {
   if (!is_safe_sign_in_link(start->verification_url)) return fail(std::string(kUnsafeLinkMessage));
 
   auto flow = std::make_shared<LinkFlow>();
-  link_slot_.replace(flow);
+  // The thread uses this account without a reference: closing or destroying the account joins it.
+  bool started = link_threads_.start(
+      flow, [this, flow, device_code = start->device_code, interval = start->interval, expires_in = start->expires_in] {
+        poll_link(*flow, device_code, interval, expires_in);
+      });
+  if (!started) return fail(std::string(app::kClosingMessage));
 
   if (deps_.opener) {
     if (auto opened = deps_.opener->open_uri(start->verification_url); !opened)
       log::warn(log::kPrep, fmt::format("Could not open the browser: {}", opened.error().message()));
   }
 
-  std::thread(&Account::poll_link, shared_from_this(), flow, start->device_code, start->interval, start->expires_in)
-      .detach();
-
   return Json{
       {"userCode", start->user_code}, {"verificationUrl", start->verification_url}, {"expiresIn", start->expires_in}};
 }
 
-void Account::cancel_link() { link_slot_.cancel(); }
+void Account::cancel_link() { link_threads_.cancel(); }
 
-void Account::close() {
-  link_slot_.cancel();
-  std::unique_lock lock(open_mutex_);
-  closed_ = true;
-}
+void Account::close() { link_threads_.close(); }
 
-bool Account::while_current(LinkFlow& flow, const std::function<void()>& step) const {
-  std::shared_lock lock(open_mutex_);
-  if (closed_) return false;
-  return flow.run_unless_cancelled(step);
-}
-
-void Account::poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code, std::uint64_t interval,
+void Account::poll_link(LinkFlow& flow, const std::string& device_code, std::uint64_t interval,
                         std::uint64_t expires_in) const {
   using Clock = std::chrono::steady_clock;
   const auto deadline = Clock::now() + std::chrono::seconds(std::min(expires_in, kLongestLinkSeconds));
@@ -264,18 +282,18 @@ void Account::poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code,
   body["deviceCode"] = device_code;
 
   // A reply can arrive after the flow was cancelled or replaced, or the app began to close: every
-  // outcome goes through while_current, so such a flow saves nothing and tells nobody.
-  auto finish = [&](std::string_view status) { while_current(*flow, [&] { send(deps_.emit, status); }); };
+  // outcome runs only while the flow is not cancelled, so such a flow saves nothing and tells nobody.
+  auto finish = [&](std::string_view status) { flow.run_unless_cancelled([&] { send(deps_.emit, status); }); };
 
   while (Clock::now() < deadline) {
-    if (flow->wait_cancelled(wait)) return;
-    std::string base_url;
-    if (!while_current(*flow, [&] { base_url = deps_.base_url(); })) return;
-    api::ApiClient client(base_url);
+    if (flow.wait_cancelled(wait)) return;
+    api::ApiClient client(deps_.base_url());
     auto reply = client.post_anonymous<Poll>(ep::kAuthPoll.path, body);
+    // Cancelled meanwhile (at exit the request itself is abandoned): nothing to report.
+    if (flow.cancelled()) return;
     if (reply) {
       if (reply->status == "approved" && reply->token && !reply->token->empty()) {
-        while_current(*flow, [&] {
+        flow.run_unless_cancelled([&] {
           if (auto saved = save_token(*deps_.credentials, *reply->token); !saved) {
             log::error(log::kPrep, saved.error().message());
             send(deps_.emit, kLinkFailed);

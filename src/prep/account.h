@@ -7,20 +7,22 @@
 // The token is read from the store whenever needed; no copy is kept in memory. It is never logged
 // and never put into a message or an address.
 //
-// Threads: every operation blocks (credential store, HTTP) and runs on a worker thread. The link
-// poll runs on a thread of its own per started link; the link slot's mutex is held only to swap or
-// take a flow. A poll step that saves the token or sends an event holds the account's open lock
-// (shared) and then its flow's mutex, never across a request; cancelling or closing waits for such
-// a step. Events may be sent from any of these threads.
+// Threads: every operation blocks (credential store, HTTP) and runs on a worker thread. Each started
+// link polls on a thread of its own, which the account owns: cancelling wakes it, and close() (or
+// the destructor) joins every one, so none outlives the dependencies. A poll step that saves the
+// token or sends an event holds its flow's mutex, never across a request; cancelling waits for
+// such a step. Events may be sent from any of these threads.
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "api/api_error.h"
 #include "core/error.h"
@@ -70,24 +72,39 @@ class LinkFlow {
   bool wait_cancelled(std::chrono::milliseconds duration);
   // Runs `step` unless the flow is cancelled, holding off cancel() meanwhile. False when cancelled.
   bool run_unless_cancelled(const std::function<void()>& step);
+  // Set by the poll thread as it returns, so its thread can be joined without waiting.
+  void mark_ended() { ended_ = true; }
+  bool ended() const { return ended_; }
 
  private:
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   bool cancelled_ = false;
+  std::atomic<bool> ended_ = false;
 };
 
-// The flow of the newest link start, if any.
-class LinkSlot {
+// The poll threads of the started links, each with its flow; the newest flow is the current one.
+// Threads: any; the mutex is held to add, take or cancel entries, never while joining.
+class LinkThreads {
  public:
-  // Puts `flow` in the slot and cancels the flow it replaces.
-  void replace(std::shared_ptr<LinkFlow> flow);
-  // Takes the flow out of the slot and cancels it.
+  ~LinkThreads() { close(); }
+
+  // Cancels every earlier flow, joins the threads that have already ended, and runs `poll` for
+  // `flow` on a new thread, which marks the flow ended when `poll` returns. False once closed.
+  bool start(std::shared_ptr<LinkFlow> flow, std::function<void()> poll);
+  // Cancels every flow; their threads end soon after (a request in flight is waited for).
   void cancel();
+  // Cancels every flow, refuses later starts and joins every thread. Never from a poll thread.
+  void close();
 
  private:
+  struct Entry {
+    std::shared_ptr<LinkFlow> flow;
+    std::thread thread;
+  };
   std::mutex mutex_;
-  std::shared_ptr<LinkFlow> flow_;
+  std::vector<Entry> entries_;
+  bool closed_ = false;
 };
 
 struct AccountDeps {
@@ -98,8 +115,9 @@ struct AccountDeps {
   std::function<std::string()> device_name = prep::device_name;
 };
 
-// The account commands. Created once; shared with each link poll thread it starts.
-class Account : public std::enable_shared_from_this<Account> {
+// The account commands. Created once and shared by the commands; its poll threads use it without
+// holding a reference, and end before it does.
+class Account {
  public:
   static std::shared_ptr<Account> create(AccountDeps deps);
 
@@ -117,8 +135,10 @@ class Account : public std::enable_shared_from_this<Account> {
                           bool accept_terms) const;
   Status sign_out() const;
 
-  // At shutdown, before what the dependencies refer to goes away: cancels the link flow and makes
-  // any poll thread still running (its request may be in flight) end without touching them.
+  // At shutdown, before what the dependencies refer to goes away: cancels every link flow and joins
+  // the poll threads. A poll request in flight is waited for (up to the HTTP timeout), so the app
+  // abandons its calls first. Later link starts fail with "Orvane is closing.". Destroying the
+  // account closes it too.
   void close();
 
   // The wait between link polls for the service's interval: 2 to 10 seconds.
@@ -127,17 +147,12 @@ class Account : public std::enable_shared_from_this<Account> {
  private:
   explicit Account(AccountDeps deps) : deps_(std::move(deps)) {}
   Status sign_in_with(std::string_view path, const OrderedJson& body) const;
-  void poll_link(std::shared_ptr<LinkFlow> flow, std::string device_code, std::uint64_t interval,
+  void poll_link(LinkFlow& flow, const std::string& device_code, std::uint64_t interval,
                  std::uint64_t expires_in) const;
-  // For poll threads: runs `step` (which may use deps_) only while the account is open and the flow
-  // current; close() and cancel() wait for a step in progress. False when it did not run.
-  bool while_current(LinkFlow& flow, const std::function<void()>& step) const;
 
   AccountDeps deps_;
-  LinkSlot link_slot_;
-  // Shared while a poll step uses deps_, unique to close. Taken before a flow's own mutex.
-  mutable std::shared_mutex open_mutex_;
-  bool closed_ = false;
+  // Last member: destroying it joins the poll threads, which use deps_, before deps_ goes.
+  LinkThreads link_threads_;
 };
 
 }  // namespace orvane::prep

@@ -1,8 +1,9 @@
 // Key grabs on the X root window. All Xlib calls on our connection happen on one thread
 // ("orvane-hotkeys"); registration requests are queued to it and waited for. A grab another client
 // holds is reported as BadAccess, which arrives only after XSync and only through the
-// process-wide error handler, so the handler is swapped in around each grab.
+// process-wide error handler, so each grab runs inside an error trap of our connection.
 #include "platform/linux/hotkeys_x11.h"
+#include "platform/linux/x11_error_trap.h"
 
 #include <X11/XF86keysym.h>
 #include <X11/XKBlib.h>
@@ -85,20 +86,6 @@ unsigned x_modifiers(const KeyCombination& c) {
   return mods;
 }
 
-// The error handler is process-wide: it claims only errors of our connection while a grab runs
-// and passes everything else to the handler it replaced.
-Display* g_grab_display = nullptr;
-bool g_bad_access = false;
-XErrorHandler g_previous_handler = nullptr;
-
-int on_x_error(Display* display, XErrorEvent* event) {
-  if (display == g_grab_display) {
-    if (event->error_code == BadAccess) g_bad_access = true;
-    return 0;
-  }
-  return g_previous_handler ? g_previous_handler(display, event) : 0;
-}
-
 class X11Hotkeys final : public HotkeyFacility {
  public:
   X11Hotkeys(Display* display, int wake_fd) : display_(display), wake_fd_(wake_fd) {
@@ -166,17 +153,17 @@ class X11Hotkeys final : public HotkeyFacility {
     unsigned modifiers = x_modifiers(combination);
 
     XSync(display_, False);  // earlier errors must not count against this grab
-    g_bad_access = false;
-    g_grab_display = display_;
-    g_previous_handler = XSetErrorHandler(on_x_error);
-    // NumLock and CapsLock change the modifier state, so each lock combination needs its own grab.
-    for (unsigned variant : lock_variants_)
-      XGrabKey(display_, keycode, modifiers | variant, root_, False, GrabModeAsync, GrabModeAsync);
-    XSync(display_, False);
-    XSetErrorHandler(g_previous_handler);
-    g_grab_display = nullptr;
+    bool held_elsewhere;
+    {
+      X11ErrorTrap trap(display_);
+      // NumLock and CapsLock change the modifier state, so each lock combination needs its own grab.
+      for (unsigned variant : lock_variants_)
+        XGrabKey(display_, keycode, modifiers | variant, root_, False, GrabModeAsync, GrabModeAsync);
+      XSync(display_, False);
+      held_elsewhere = trap.caught(BadAccess);
+    }
 
-    if (g_bad_access) {
+    if (held_elsewhere) {
       // Release the variants that did succeed: a half-held combination would fire sometimes.
       for (unsigned variant : lock_variants_) XUngrabKey(display_, keycode, modifiers | variant, root_);
       XSync(display_, False);
@@ -268,6 +255,9 @@ class NoHotkeys final : public HotkeyFacility {
 }  // namespace
 
 std::unique_ptr<HotkeyFacility> make_x11_hotkeys() {
+  // Made on GDK's thread after it has started: the moment to put our X error handler in front of
+  // GDK's (hot keys and screen capture both trap their errors through it).
+  X11ErrorTrap::install_handler();
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     log::warn(log::kShortcuts, "Global shortcuts are off: the X display can't be opened");

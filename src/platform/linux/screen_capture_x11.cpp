@@ -1,8 +1,9 @@
 // Screen capture on X11: XGetImage of the root window on a private display connection. X errors
-// (BadMatch when the root can't be read) arrive through the process-wide error handler, so it is
-// replaced around the read and the errors of our connection are kept for the message.
+// (BadMatch when the root can't be read) of that connection are caught by a trap around the read
+// and kept for the message.
 // Ours first: Xlib defines Status as a macro.
 #include "platform/screen_capture.h"
+#include "platform/linux/x11_error_trap.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -10,29 +11,10 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace orvane::platform {
 namespace {
-
-// The error handler is process-wide: one capture at a time replaces it.
-std::mutex g_capture_mutex;
-Display* g_capture_display = nullptr;
-std::string g_capture_error;
-XErrorHandler g_previous_handler = nullptr;
-
-int on_x_error(Display* display, XErrorEvent* event) {
-  if (display == g_capture_display) {
-    if (g_capture_error.empty()) {
-      char text[256] = {};
-      XGetErrorText(display, event->error_code, text, sizeof text);
-      g_capture_error = text;
-    }
-    return 0;
-  }
-  return g_previous_handler ? g_previous_handler(display, event) : 0;
-}
 
 struct DisplayCloser {
   void operator()(Display* d) const { XCloseDisplay(d); }
@@ -92,16 +74,11 @@ Result<ScreenPixels> capture_primary_screen() {
   std::unique_ptr<XImage, ImageDestroyer> image;
   std::string error;
   {
-    std::lock_guard lock(g_capture_mutex);
-    g_capture_display = display.get();
-    g_capture_error.clear();
-    g_previous_handler = XSetErrorHandler(on_x_error);
+    X11ErrorTrap trap(display.get());
     image.reset(XGetImage(display.get(), RootWindow(display.get(), screen), 0, 0, static_cast<unsigned>(width),
                           static_cast<unsigned>(height), AllPlanes, ZPixmap));
     XSync(display.get(), False);
-    XSetErrorHandler(g_previous_handler);
-    g_capture_display = nullptr;
-    error = std::move(g_capture_error);
+    error = trap.first_error_text();
   }
   if (!image || !error.empty())
     return fail(fmt::format("Screen capture XGetImage failed: {}", error.empty() ? "no image" : error));

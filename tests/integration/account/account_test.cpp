@@ -73,12 +73,15 @@ class AccountTest : public test::StandinTest {
     ASSERT_TRUE(store_->remove()) << "credential store not usable";
     events_ = std::make_shared<Events>();
     opener_ = std::make_shared<test::RecordingOpener>();
+    account_ = Account::create(deps());
+  }
+  AccountDeps deps() {
     AccountDeps deps;
     deps.base_url = [url = base_url_] { return *url; };
     deps.credentials = store_;
     deps.opener = opener_;
     deps.emit = [events = events_](std::string_view status) { events->push(status); };
-    account_ = Account::create(std::move(deps));
+    return deps;
   }
   void TearDown() override {
     if (account_) account_->cancel_link();
@@ -370,6 +373,57 @@ TEST_F(AccountTest, ClosedAccountSendsNothingFromAPollInFlight) {
   ASSERT_EQ(polls().size(), 1u);  // logged on arrival, answered after the delay
   account_->close();
   EXPECT_EQ(events_->next(2500ms), "");
+  EXPECT_FALSE(token());
+}
+
+// The app destroys what the account's dependencies refer to right after closing it (or with it):
+// by then no poll thread may be left to use them, whether it was waiting between polls or inside
+// a slow request.
+TEST_F(AccountTest, PollThreadIsGoneOnceTheAccountIsClosedOrDropped) {
+  struct Case {
+    const char* when;
+    bool in_request;
+    bool close_first;
+  };
+  const Case cases[] = {
+      {"closed between polls", false, true},
+      {"closed inside a poll request", true, true},
+      {"dropped between polls", false, false},
+      {"dropped inside a poll request", true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    standin().reset();
+    // Stands for the app's settings: only the account's copy of its dependencies holds it.
+    auto settings = std::make_shared<std::string>(standin().url());
+    std::weak_ptr<std::string> settings_alive = settings;
+    AccountDeps account_deps = deps();
+    account_deps.base_url = [settings = std::move(settings)] { return *settings; };
+    auto account = Account::create(std::move(account_deps));
+
+    standin().set_link_timing(c.in_request ? 2 : 10, 60);
+    if (c.in_request) standin().fault({{"path", "/api/desktop/auth/poll"}, {"delayMs", 1500}});
+    ASSERT_TRUE(account->start_link());
+    if (c.in_request) {
+      for (int i = 0; i < 100 && polls().empty(); ++i) std::this_thread::sleep_for(50ms);
+      ASSERT_EQ(polls().size(), 1u);
+    }
+
+    auto ending = std::chrono::steady_clock::now();
+    if (c.close_first) {
+      account->close();
+      auto late = account->start_link();
+      ASSERT_FALSE(late);
+      EXPECT_EQ(late.error().message(), "Orvane is closing.");
+    }
+    account.reset();
+    EXPECT_TRUE(settings_alive.expired()) << "a poll thread still holds the account";
+    if (!c.in_request) {
+      // The ten-second wait is woken, not sat out.
+      EXPECT_LT(std::chrono::steady_clock::now() - ending, 5s);
+    }
+  }
+  EXPECT_EQ(events_->next(300ms), "");
   EXPECT_FALSE(token());
 }
 
