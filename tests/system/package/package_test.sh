@@ -93,7 +93,7 @@ elsewhere="$work/elsewhere"
 mkdir -p "$elsewhere"
 display_number=$((500 + RANDOM % 400))
 while [[ -e /tmp/.X11-unix/X$display_number || -e /tmp/.X$display_number-lock ]]; do display_number=$((display_number + 1)); done
-Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display_number" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 pids+=($!)
 wait_for 10 env DISPLAY=":$display_number" xdpyinfo >/dev/null 2>&1 || { echo "Xvfb did not start"; exit 1; }
 (
