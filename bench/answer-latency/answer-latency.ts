@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import type { Page } from '@playwright/test';
-import { expect, test, type Host } from '../../tests/e2e/specs/fixtures';
+import { expect, signUp, test, type Host } from '../../tests/e2e/specs/fixtures';
 
 // End of a spoken question → its answer card painted, and where the time goes. Every clock here is
 // the machine's wall clock in milliseconds: the script's Date.now(), the stand-in's request log
@@ -107,13 +107,7 @@ async function post(url: string, body: unknown) {
 }
 
 async function signUpWithAutoAnswer(host: Host) {
-  const reply = await host.invoke('account_register', {
-    name: 'Ada Lovelace',
-    email: `ada-${Date.now()}@example.com`,
-    password: 'analytical1',
-    acceptTerms: true,
-  });
-  expect(reply.ok, reply.error).toBe(true);
+  await signUp(host);
   const current = (await host.invoke('get_settings')).value as { copilot: Record<string, unknown> };
   await host.invoke('update_settings', { settings: { ...current, copilot: { ...current.copilot, autoAnswerEnabled: true } } });
 }

@@ -1,5 +1,5 @@
-import { expect, test } from './fixtures';
-import { failNext, signUp, standinRequests } from './careerHelpers';
+import { expect, signUp, test } from './fixtures';
+import { failNext, standinRequests } from './careerHelpers';
 
 // The application tracker keeps its records on the service (the stand-in here).
 test.use({ useStandin: true });

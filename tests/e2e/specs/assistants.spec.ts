@@ -1,5 +1,5 @@
-import { expect, test } from './fixtures';
-import { bodiesSent, register } from './rehearsalHelpers';
+import { expect, signUp, test } from './fixtures';
+import { bodiesSent } from './rehearsalHelpers';
 
 // The technical assistants against the stand-in: each tab asks its path and shows the answer.
 test.use({ useStandin: true });
@@ -36,7 +36,7 @@ const cases = [
 ];
 
 test('each technical assistant answers from its own entry', async ({ host, standin, page }) => {
-  await register(host);
+  await signUp(host);
   await page.goto(host.pageUrl('main'));
   for (const c of cases) {
     await page.getByRole('button', { name: c.entry }).click();

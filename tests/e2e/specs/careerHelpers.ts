@@ -1,16 +1,4 @@
-import { expect } from '@playwright/test';
-import type { Host, Standin } from './fixtures';
-
-/** Signs the app in with a new stand-in account; the career proxy needs the account token. */
-export async function signUp(host: Host, email = 'grace@example.com') {
-  const reply = await host.invoke('account_register', {
-    name: 'Grace Hopper',
-    email,
-    password: 'compiler1',
-    acceptTerms: true,
-  });
-  expect(reply.ok, JSON.stringify(reply)).toBe(true);
-}
+import type { Standin } from './fixtures';
 
 export type StandinRequest = { method: string; path: string; query: string; body: unknown };
 

@@ -3,7 +3,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { expect, test, type Host } from './fixtures';
+import { expect, signUp, test, type Host } from './fixtures';
 import type { Page } from '@playwright/test';
 
 // The copilot overlay in the browser host, against the stand-in service and the test desktop's
@@ -18,16 +18,6 @@ test.afterEach(async ({ host }) => {
   await host.invoke('end_session');
   await host.invoke('account_sign_out');
 });
-
-async function signUp(host: Host) {
-  const reply = await host.invoke('account_register', {
-    name: 'Ada Lovelace',
-    email: `ada-${Date.now()}@example.com`,
-    password: 'analytical1',
-    acceptTerms: true,
-  });
-  expect(reply.ok, reply.error).toBe(true);
-}
 
 async function queueTranscripts(standinUrl: string, texts: string[]) {
   const res = await fetch(`${standinUrl}/dev/transcripts`, {

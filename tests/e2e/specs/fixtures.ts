@@ -129,3 +129,14 @@ export const test = base.extend<Options & { standin: Standin | null; host: Host 
 });
 
 export { expect } from '@playwright/test';
+
+/** Creates an account on the stand-in and signs the app in with it (service calls need the token). */
+export async function signUp(host: Host, email = `ada-${Date.now()}@example.com`) {
+  const reply = await host.invoke('account_register', {
+    name: 'Ada Lovelace',
+    email,
+    password: 'analytical1',
+    acceptTerms: true,
+  });
+  if (!reply.ok) throw new Error(`signing up failed: ${JSON.stringify(reply)}`);
+}

@@ -1,7 +1,7 @@
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { expect, test } from './fixtures';
-import { signUp, standinRequests } from './careerHelpers';
+import { expect, signUp, test } from './fixtures';
+import { standinRequests } from './careerHelpers';
 
 // The job page against the stand-in: openings found, a target job saved, made the live copilot
 // job and matched against the resume.

@@ -1,5 +1,5 @@
-import { expect, test } from './fixtures';
-import { bodiesSent, register } from './rehearsalHelpers';
+import { expect, signUp, test } from './fixtures';
+import { bodiesSent } from './rehearsalHelpers';
 
 // Mock interviews and their reports against the stand-in.
 test.use({ useStandin: true });
@@ -9,7 +9,7 @@ test.afterEach(async ({ host }) => {
 });
 
 test('a mock interview answered once produces a report that opens', async ({ host, standin, page }) => {
-  await register(host);
+  await signUp(host);
   await page.goto(host.pageUrl('main'));
   await page.getByRole('button', { name: 'AI Mock Interviews' }).click();
   await expect(page.getByText('Mock Interview History (0)')).toBeVisible();

@@ -3,8 +3,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { expect, test } from './fixtures';
-import { bodiesSent, register } from './rehearsalHelpers';
+import { expect, signUp, test } from './fixtures';
+import { bodiesSent } from './rehearsalHelpers';
 
 // Practice against the stand-in: questions generated for a saved job, one answered by typing and scored.
 test.use({ useStandin: true });
@@ -30,7 +30,7 @@ test.afterEach(async ({ host }) => {
 });
 
 test('a practice session is created, answered by typing and scored', async ({ host, standin, page }) => {
-  await register(host);
+  await signUp(host);
   expect((await host.invoke('save_job', { title: 'Platform Engineer', company: 'Acme', description: '' })).ok).toBe(true);
 
   await page.goto(host.pageUrl('main'));
@@ -71,7 +71,7 @@ test('a spoken answer is recorded from the microphone and kept as the answer', a
     headers: { 'Content-Type': 'application/json' },
     body: JSON.stringify({ texts: [SPOKEN] }),
   });
-  await register(host);
+  await signUp(host);
   expect((await host.invoke('save_job', { title: 'Data Engineer', company: '', description: '' })).ok).toBe(true);
 
   await page.goto(host.pageUrl('main'));

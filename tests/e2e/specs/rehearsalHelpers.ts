@@ -1,16 +1,4 @@
-import { expect } from '@playwright/test';
-import type { Host, Standin } from './fixtures';
-
-/** Creates and signs in an account on the stand-in; the career requests need a signed-in app. */
-export async function register(host: Host, email = 'kay@example.com') {
-  const reply = await host.invoke('account_register', {
-    name: 'Kay Rivera',
-    email,
-    password: 'rehearse1',
-    acceptTerms: true,
-  });
-  expect(reply.error).toBeUndefined();
-}
+import type { Standin } from './fixtures';
 
 /** Bodies of the JSON requests the stand-in received on `path`, in order. */
 export async function bodiesSent(standin: Standin, path: string): Promise<Record<string, unknown>[]> {

@@ -1,5 +1,5 @@
-import { expect, test } from './fixtures';
-import { bodiesSent, register } from './rehearsalHelpers';
+import { expect, signUp, test } from './fixtures';
+import { bodiesSent } from './rehearsalHelpers';
 
 // The learning roadmap against the stand-in: generated, a topic ticked, the tick kept after reload.
 test.use({ useStandin: true });
@@ -9,7 +9,7 @@ test.afterEach(async ({ host }) => {
 });
 
 test('a ticked topic stays ticked after a reload', async ({ host, standin, page }) => {
-  await register(host);
+  await signUp(host);
   await page.goto(host.pageUrl('main'));
   await page.getByRole('button', { name: 'Learning Roadmap' }).click();
   await expect(page.getByText('Build Your Personalized Career Roadmap')).toBeVisible();
