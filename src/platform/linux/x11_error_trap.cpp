@@ -14,6 +14,7 @@ namespace {
 
 struct Registry {
   std::once_flag installed;
+  std::once_flag error_texts_loaded;
   // The handler ours replaced; known once `earlier_known` is set, just after ours is installed.
   std::atomic<XErrorHandler> earlier = nullptr;
   std::atomic<bool> earlier_known = false;
@@ -59,6 +60,12 @@ void X11ErrorTrap::install_handler() {
 X11ErrorTrap::X11ErrorTrap(Display* display) : display_(display) {
   install_handler();
   Registry& r = registry();
+  // Xlib reads its error-text database on first use without guarding the read, and two threads
+  // asking for their first text at once leak a copy; it is read here once, before any trap can.
+  std::call_once(r.error_texts_loaded, [display] {
+    char text[8];
+    XGetErrorText(display, BadMatch, text, sizeof text);
+  });
   std::lock_guard lock(r.mutex);
   r.traps.emplace_back(display_, &errors_);
 }
