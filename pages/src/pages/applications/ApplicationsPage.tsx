@@ -19,6 +19,7 @@ import {
   webHost,
   type ApplicationForm,
 } from "./applicationRules";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../prep.css";
 import "./applications.css";
 
@@ -105,11 +106,7 @@ export default function ApplicationsPage() {
           Add application
         </button>
       </header>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       {formOpen ? (
         <form
           className="card application-form"

@@ -4,6 +4,7 @@ import { useEffect, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { recordsOf as records, textOf as str, textsOf as texts } from "../../components/replyLists";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 import "../practice/rehearsal.css";
 import {
@@ -107,11 +108,7 @@ export default function AssistantsPage() {
           </button>
         ))}
       </div>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       <AssistantForm key={tab} tab={tab} />
       <AssistantResult tab={tab} />
     </div>

@@ -16,6 +16,7 @@ import {
   type DnaForm,
   type Readiness,
 } from "./dnaForm";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 
 const DNA_PATH = "/api/career/dna";
@@ -121,11 +122,7 @@ export default function CareerDnaPage() {
           </button>
         </div>
       </header>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       {!loaded ? (
         <p className="muted" aria-busy="true">
           <span className="spinner" aria-hidden="true" /> Loading…

@@ -23,6 +23,7 @@ import {
   resumeTextFor,
   type Opportunity,
 } from "./jobRules";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../prep.css";
 import "./job.css";
 
@@ -207,11 +208,7 @@ export default function JobPage() {
           Job Match Analyzer
         </button>
       </div>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       {/* Both panels stay mounted so the search results survive a visit to the analyser. */}
       <div role="tabpanel" aria-label="Discover Live Jobs" hidden={tab !== "discover"}>
         <DiscoverPanel targeting={targeting} onTarget={(o) => void target(o)} />

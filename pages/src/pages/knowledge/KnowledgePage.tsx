@@ -8,6 +8,7 @@ import { messageOf } from "../../components/messageOf";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import { canAddNote, entryLine, factsLine, isDocument, NOTE_TITLE_LIMIT } from "./knowledgeRules";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../prep.css";
 import "./knowledge.css";
 
@@ -73,11 +74,7 @@ export default function KnowledgePage() {
           </p>
         </div>
       </header>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       <section className="card facts-card" aria-label="Resume facts">
         <div>
           <h2>Resume facts</h2>

@@ -5,6 +5,7 @@ import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 import "../practice/rehearsal.css";
 import { buildReport, type PerformanceReport } from "../reports/reportRules";
@@ -292,11 +293,7 @@ export default function MockPage() {
     setError(null);
   };
 
-  const errorLine = error ? (
-    <p className="error-text" role="alert">
-      {error}
-    </p>
-  ) : null;
+  const errorLine = <ErrorLine message={error} />;
 
   return (
     <div className="career-page rehearsal mock-page">

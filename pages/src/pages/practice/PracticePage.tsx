@@ -6,6 +6,7 @@ import type { PracticeSummary } from "../../bridge/practice";
 import { CloseIcon } from "../../components/icons";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 import "./rehearsal.css";
 import {
@@ -64,11 +65,7 @@ function PracticeList({ onOpen }: { onOpen: (id: string) => void }) {
       <NewPracticeForm onCreated={onOpen} />
       <section className="card">
         <h2>History</h2>
-        {error ? (
-          <p className="error-text" role="alert">
-            {error}
-          </p>
-        ) : null}
+        <ErrorLine message={error} />
         {sessions === null ? null : sessions.length === 0 ? (
           <p className="muted">Your practice sessions will appear here.</p>
         ) : (
@@ -135,11 +132,7 @@ function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
   if (jobs === null) return null;
   return (
     <section className="card">
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       {jobs.length === 0 ? (
         <>
           <p>Add the job you're preparing for first.</p>

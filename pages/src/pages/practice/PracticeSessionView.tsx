@@ -14,6 +14,7 @@ import {
   replaceItem,
   scoreTone,
 } from "./practiceRules";
+import { ErrorLine } from "../../components/ErrorLine";
 
 type Action = "record" | "stop" | "save" | "feedback";
 
@@ -124,11 +125,7 @@ export function PracticeSessionView({ sessionId, onBack }: { sessionId: string; 
                 />
               </>
             )}
-            {error ? (
-              <p className="error-text" role="alert">
-                {error}
-              </p>
-            ) : null}
+            <ErrorLine message={error} />
             <AnswerActions
               item={item}
               box={box}

@@ -3,6 +3,7 @@ import { useEffect, useState } from "react";
 import { careerServiceApi } from "../../bridge";
 import { listOf as list } from "../../components/replyLists";
 import { REPORTS_KEY } from "../mock/mockRules";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 import "../practice/rehearsal.css";
 import {
@@ -68,11 +69,7 @@ export default function ReportsPage() {
           </div>
         ) : null}
       </header>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       {reports === null ? null : reports.length === 0 ? (
         <section className="card">
           <h2>No Performance Reports Yet</h2>

@@ -6,6 +6,7 @@ import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction, type ShowError } from "../../components/singleAction";
 import { FACT_KIND_LABELS, FACT_LIMIT } from "./resumeRules";
+import { ErrorLine } from "../../components/ErrorLine";
 
 interface Props {
   facts: Fact[];
@@ -81,11 +82,7 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
                       Cancel
                     </button>
                   </div>
-                  {editing.error ? (
-                    <p className="error-text" role="alert">
-                      {editing.error}
-                    </p>
-                  ) : null}
+                  <ErrorLine message={editing.error} />
                 </div>
               ) : (
                 <button

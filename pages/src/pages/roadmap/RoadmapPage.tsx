@@ -8,6 +8,7 @@ import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import { candidateContextText, readCandidate } from "../mock/candidateContext";
 import { REPORTS_KEY } from "../mock/mockRules";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 import "../practice/rehearsal.css";
 import {
@@ -158,11 +159,7 @@ export default function RoadmapPage() {
           )}
         </button>
       </section>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       {roadmap ? (
         <Plan roadmap={roadmap} onChange={change} />
       ) : (

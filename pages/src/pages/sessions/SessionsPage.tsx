@@ -8,6 +8,7 @@ import { TranscriptList } from "../../components/TranscriptList";
 import { useAppStore } from "../../stores/appStore";
 import { replaceSegmentIn } from "../../stores/transcript";
 import { answerQuestion, answerText, sessionLineText, sessionStartText } from "./sessionRows";
+import { ErrorLine } from "../../components/ErrorLine";
 
 export const DELETE_QUESTION = "Delete this session and its transcript from this PC? This cannot be undone.";
 
@@ -74,11 +75,7 @@ export default function SessionsPage() {
           <p className="page-line">Saved only on this PC. Click a line in a transcript to correct it.</p>
         </div>
       </header>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       {sessions === null ? (
         error ? null : <p className="muted">Loading…</p>
       ) : sessions.length === 0 ? (

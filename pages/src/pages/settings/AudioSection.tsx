@@ -3,6 +3,7 @@ import { audioApi } from "../../bridge";
 import type { AudioDevice, AudioDeviceList, Platform } from "../../bridge";
 import { Row } from "../../components/Row";
 import { disconnectedDeviceText, systemDefaultLabel } from "../../components/platformText";
+import { ErrorLine } from "../../components/ErrorLine";
 
 interface DeviceSelectProps {
   id: string;
@@ -64,11 +65,7 @@ export function AudioSection(props: AudioSectionProps) {
   return (
     <section className="settings-section" aria-labelledby="audio-heading">
       <h2 id="audio-heading">Audio</h2>
-      {error ? (
-        <p className="error-text" role="alert">
-          {error}
-        </p>
-      ) : null}
+      <ErrorLine message={error} />
       <DeviceSelect
         id="microphone-device"
         label="Microphone"

@@ -3,6 +3,7 @@
 import { useEffect, useState } from "react";
 import { careerServiceApi } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
+import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 
 export const MESSAGE_LIMIT = 2000;
@@ -88,11 +89,7 @@ export default function SupportPage() {
             Send to the Orvane team
           </button>
         </div>
-        {error ? (
-          <p className="error-text" role="alert">
-            {error}
-          </p>
-        ) : null}
+        <ErrorLine message={error} />
         {reply !== null ? (
           <p className="support-reply prewrap" aria-label="Reply">
             {reply}
