@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_database.h"
 #include "core/ids.h"
 #include "prep/knowledge/answer_context.h"
 #include "prep/knowledge/chunking.h"
@@ -91,24 +91,18 @@ class Vocabulary {
 
 class KnowledgeDatabase {
  public:
-  KnowledgeDatabase() : folder_(std::filesystem::temp_directory_path() / ("orvane-bench-" + new_id())) {
-    std::filesystem::create_directories(folder_);
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
-    QuietStdout quiet;
-    auto opened = storage::open_database(folder_ / "orvane.db");
-    if (!opened) throw std::runtime_error(opened.error().message());
-    db_ = *opened;
-
+  KnowledgeDatabase() {
+    QuietStdout quiet;  // adding a document logs it
     Vocabulary words(7);
     // 100 documents of 100 paragraphs of about 600 characters: one chunk per paragraph.
     for (int doc = 0; doc < kChunks / 100; ++doc) {
       std::string text;
       for (int p = 0; p < 100; ++p) text += words.text(600) + "\n\n";
-      auto added = prep::add_knowledge(*db_, "Document " + std::to_string(doc), "note", text);
+      auto added = prep::add_knowledge(file_.db(), "Document " + std::to_string(doc), "note", text);
       if (!added) throw std::runtime_error(added.error().message());
       chunks_ += added->chunks;
     }
-    auto filled = db_->with_db([&](storage::Connection& c) {
+    auto filled = file_.db().with_db([&](storage::Connection& c) {
       return c.transaction([&](storage::Connection& tx) -> Status {
         auto insert =
             tx.prepare("INSERT INTO candidate_facts (id, kind, text, created_at_ms) VALUES (?1, 'other', ?2, 0)");
@@ -124,19 +118,12 @@ class KnowledgeDatabase {
     for (int i = 0; i < kQuestions; ++i) questions_.push_back(words.question());
   }
 
-  ~KnowledgeDatabase() {
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  storage::Database& db() { return *db_; }
+  storage::Database& db() { return file_.db(); }
   const std::vector<std::string>& questions() const { return questions_; }
   std::int64_t chunks() const { return chunks_; }
 
  private:
-  std::filesystem::path folder_;
-  std::shared_ptr<storage::Database> db_;
+  bench::BenchDatabase file_;
   std::vector<std::string> questions_;
   std::int64_t chunks_ = 0;
 };

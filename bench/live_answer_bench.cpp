@@ -6,11 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "bench_database.h"
 #include "api/api_client.h"
 #include "commands/events.h"
 #include "copilot/answer_events.h"
@@ -18,7 +18,6 @@
 #include "copilot/live_answers.h"
 #include "core/ids.h"
 #include "prep/knowledge/answer_context.h"
-#include "quiet_stdout.h"
 #include "settings/settings_store.h"
 #include "storage/database.h"
 #include "storage/sessions_store.h"
@@ -26,7 +25,6 @@
 namespace {
 
 using namespace orvane;
-using bench::QuietStdout;
 
 constexpr int kSegments = 720;
 constexpr int kEarlierAnswers = 40;
@@ -47,15 +45,7 @@ std::string sentence(int i) {
 // The database, the settings pointing at the instant service, and that service.
 class Interview {
  public:
-  Interview() : folder_(std::filesystem::temp_directory_path() / ("orvane-bench-" + new_id())) {
-    std::filesystem::create_directories(folder_);
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
-    {
-      QuietStdout quiet;
-      auto opened = storage::open_database(folder_ / "orvane.db");
-      if (!opened) throw std::runtime_error(opened.error().message());
-      db_ = *opened;
-    }
+  Interview() {
     fill();
     server_.Post("/api/live/answer", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(R"({"result":{"answer":"Use a token bucket per region.","keyPoints":["a","b"],"followUps":[]}})",
@@ -66,7 +56,7 @@ class Interview {
     port_ = server_.bind_to_any_port("127.0.0.1");
     listener_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    settings_ = std::make_unique<settings::SettingsStore>(settings::SettingsStore::load(folder_ / "settings.json"));
+    settings_ = std::make_unique<settings::SettingsStore>(settings::SettingsStore::load(file_.folder() / "settings.json"));
     auto s = settings_->snapshot();
     s.apiBaseUrl = "http://127.0.0.1:" + std::to_string(port_);
     s.customInstructions = "Mention my work on payments when it fits.";
@@ -79,16 +69,13 @@ class Interview {
   ~Interview() {
     server_.stop();
     listener_.join();
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
-  storage::Database& db() { return *db_; }
+  storage::Database& db() { return file_.db(); }
   settings::SettingsStore& settings() { return *settings_; }
   commands::EventEmitter& events() { return events_; }
   copilot::AnswerDeps deps() {
-    return {.database = *db_,
+    return {.database = file_.db(),
             .settings = *settings_,
             .events = events_,
             .session_id = [] { return std::optional<std::string>("live"); },
@@ -97,7 +84,7 @@ class Interview {
 
  private:
   void fill() {
-    auto filled = db_->with_db([](storage::Connection& c) {
+    auto filled = file_.db().with_db([](storage::Connection& c) {
       return c.transaction([](storage::Connection& tx) -> Status {
         auto run = [&](const std::string& sql, auto&& bind) -> Status {
           auto stmt = tx.prepare(sql);
@@ -154,8 +141,7 @@ class Interview {
     if (!filled) throw std::runtime_error(filled.error().message());
   }
 
-  std::filesystem::path folder_;
-  std::shared_ptr<storage::Database> db_;
+  bench::BenchDatabase file_;  // first: removed last, with the settings file beside it
   std::unique_ptr<settings::SettingsStore> settings_;
   commands::EventEmitter events_;
   httplib::Server server_;

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <string>
 
+#include "bench_database.h"
 #include "core/ids.h"
 #include "platform/audio_io.h"
 #include "quiet_stdout.h"
@@ -64,25 +64,14 @@ class SilentHost final : public platform::AudioHost {
 // orvane.db with one session in a folder of its own, removed when done.
 class SessionFile {
  public:
-  SessionFile() : folder_(std::filesystem::temp_directory_path() / ("orvane-bench-" + new_id())) {
-    std::filesystem::create_directories(folder_);
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
-    bench::QuietStdout quiet;
-    auto opened = storage::open_database(folder_ / "orvane.db");
-    if (!opened) throw std::runtime_error(opened.error().message());
-    db = *opened;
-    auto saved = storage::save_session_row(*db, {kSession, "live", now_ms(), std::nullopt, 0, "active"});
+  SessionFile() {
+    auto saved = storage::save_session_row(file_.db(), {kSession, "live", now_ms(), std::nullopt, 0, "active"});
     if (!saved) throw std::runtime_error(saved.error().message());
   }
-  ~SessionFile() {
-    db.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  std::shared_ptr<storage::Database> db;
+  const std::shared_ptr<storage::Database>& db() const { return file_.shared(); }
 
  private:
-  std::filesystem::path folder_;
+  bench::BenchDatabase file_;
 };
 
 // A sentence of its own per segment, so no filter drops it.
@@ -119,7 +108,7 @@ void pipeline_segment(benchmark::State& state) {
   SegmentCounter segments;
   PipelineServices services;
   services.audio_host = std::make_shared<SilentHost>();
-  services.database = file.db;
+  services.database = file.db();
   services.emit = segments.emitter();
   services.read_token = []() -> Result<std::optional<std::string>> { return std::string("bench-token"); };
   services.transcribe = [](const cloud::TranscriberConfig&, std::span<const float> samples, std::string_view) {
@@ -163,7 +152,7 @@ void pipeline_segment_reference(benchmark::State& state) {
     const storage::NewSegment row{
         new_id(), kSession, "systemAudio", segment.start_ms, segment.end_ms, sentence(static_cast<int>(n++)),
         0.85,     0.0,      now_ms()};
-    if (!storage::insert_segment(*file.db, row)) state.SkipWithError("insert failed");
+    if (!storage::insert_segment(*file.db(), row)) state.SkipWithError("insert failed");
     OrderedJson event;
     event["kind"] = "segment";
     event["segment"] = storage::to_json(row.record());

@@ -4,11 +4,10 @@
 // session list with the usual join-and-group count, the transcript with the bare query alone.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
-#include "quiet_stdout.h"
+#include "bench_database.h"
 #include "core/ids.h"
 #include "storage/database.h"
 #include "storage/sessions_store.h"
@@ -16,7 +15,6 @@
 namespace {
 
 using namespace orvane;
-using bench::QuietStdout;
 
 constexpr int kSessions = 200;
 constexpr int kSegments = 100'000;
@@ -25,16 +23,8 @@ constexpr int kLongTranscript = 10'000;  // segments of session "s0"; the rest s
 // A database file in a folder of its own, filled once and removed at exit.
 class FilledDatabase {
  public:
-  FilledDatabase() : folder_(std::filesystem::temp_directory_path() / ("orvane-bench-" + new_id())) {
-    std::filesystem::create_directories(folder_);
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
-    auto opened = [&] {
-      QuietStdout quiet;
-      return storage::open_database(folder_ / "orvane.db");
-    }();
-    if (!opened) throw std::runtime_error(opened.error().message());
-    db_ = *opened;
-    auto filled = db_->with_db([](storage::Connection& c) {
+  FilledDatabase() {
+    auto filled = file_.db().with_db([](storage::Connection& c) {
       return c.transaction([](storage::Connection& tx) -> Status {
         auto session = tx.prepare(
             "INSERT INTO interview_sessions (id, mode, started_at_ms, ended_at_ms, active_ms, status)"
@@ -68,17 +58,10 @@ class FilledDatabase {
     if (!filled) throw std::runtime_error(filled.error().message());
   }
 
-  ~FilledDatabase() {
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-
-  storage::Database& db() { return *db_; }
+  storage::Database& db() { return file_.db(); }
 
  private:
-  std::filesystem::path folder_;
-  std::shared_ptr<storage::Database> db_;
+  bench::BenchDatabase file_;
 };
 
 storage::Database& filled() {
