@@ -30,8 +30,8 @@ std::string address_changed_message() {
   return fmt::format("The Orvane server address has changed. Set it to {} in AI Settings.", app::kDefaultApiBaseUrl);
 }
 
-ApiClient::ApiClient(std::string_view base_url, HttpAgent& agent)
-    : base_url_(text::without_trailing_slashes(base_url)), agent_(&agent) {}
+ApiClient::ApiClient(std::string_view base_url, HttpAgent& agent, CallGroup* group)
+    : base_url_(text::without_trailing_slashes(base_url)), agent_(&agent), group_(group) {}
 
 ApiClient ApiClient::from_settings(const settings::SettingsStore& settings) {
   return ApiClient(settings.snapshot().apiBaseUrl);
@@ -42,7 +42,7 @@ ApiError ApiClient::unexpected_reply(std::uint16_t status, std::string_view pars
 }
 
 ApiError ApiClient::transport_failure(const HttpFailure& failure) const {
-  if (failure.abandoned) return ApiError::failed(std::string(app::kClosingMessage));
+  if (failure.abandoned) return ApiError::abandoned(std::string(app::kClosingMessage));
   log::warn(log::kApi, fmt::format("API request failed: {}", failure.message));
   return ApiError::failed(fmt::format("Can't reach Orvane at {}. Check your internet connection.", base_url_));
 }
@@ -54,6 +54,7 @@ ApiResult<ApiClient::Success> ApiClient::send(const char* method, std::string_vi
   request.url = base_url_ + std::string(path);
   if (body) request.body = *body;
   request.token = std::move(token);
+  request.group = group_;
   auto reply = agent_->perform(request);
   if (!reply) return std::unexpected(transport_failure(reply.error()));
 
@@ -78,6 +79,7 @@ std::expected<HttpReply, HttpFailure> ApiClient::get_reply(std::string_view path
   HttpRequest request;
   request.method = "GET";
   request.url = base_url_ + std::string(path);
+  request.group = group_;
   return agent_->perform(request);
 }
 
@@ -89,6 +91,7 @@ ApiResult<std::string> ApiClient::download_encoded(std::string_view path, std::s
   request.body = body;
   request.token = std::string(token);
   request.success_body_limit = kMaxDownloadBody;
+  request.group = group_;
   auto reply = agent_->perform(request);
   if (!reply) return std::unexpected(transport_failure(reply.error()));
 

@@ -37,8 +37,8 @@ void from_json(const Json& j, JsonObject& out);
 class ApiClient {
  public:
   // base_url: the configured service address; every trailing "/" is removed. Tests may pass an
-  // agent of their own.
-  explicit ApiClient(std::string_view base_url, HttpAgent& agent = HttpAgent::shared());
+  // agent of their own. Calls made through a client with a group end when the group is abandoned.
+  explicit ApiClient(std::string_view base_url, HttpAgent& agent = HttpAgent::shared(), CallGroup* group = nullptr);
   // From the current settings (a copy taken under the settings lock), so a changed address takes
   // effect with the next call.
   static ApiClient from_settings(const settings::SettingsStore& settings);
@@ -127,6 +127,7 @@ class ApiClient {
 
   std::string base_url_;
   HttpAgent* agent_;
+  CallGroup* group_;
 };
 
 // The address-changed message; always names the built-in default address.

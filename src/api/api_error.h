@@ -15,9 +15,16 @@ class ApiError {
     return ApiError(Kind::Status, status, std::move(message));
   }
   static ApiError failed(std::string message) { return ApiError(Kind::Failed, 0, std::move(message)); }
+  // No reply because the call was abandoned (the app is closing, or its call group gave up).
+  static ApiError abandoned(std::string message) {
+    ApiError error(Kind::Failed, 0, std::move(message));
+    error.abandoned_ = true;
+    return error;
+  }
 
   Kind kind() const { return kind_; }
   bool is_unauthorized() const { return kind_ == Kind::Unauthorized; }
+  bool is_abandoned() const { return abandoned_; }
   // The HTTP status of a Status error; 0 for the other kinds.
   std::uint16_t status_code() const { return status_; }
   // The sentence shown to the user.
@@ -29,6 +36,7 @@ class ApiError {
   Kind kind_;
   std::uint16_t status_;
   std::string message_;
+  bool abandoned_ = false;
 };
 
 inline constexpr std::string_view kSessionEndedMessage =

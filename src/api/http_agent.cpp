@@ -7,6 +7,8 @@
 #include <array>
 #include <map>
 
+#include "api/call_group.h"
+
 namespace orvane::api {
 namespace {
 
@@ -57,12 +59,12 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
-// Runs the configured transfer in `multi`, where abandon_calls() can wake its wait. libcurl's
-// result, or none when the call was abandoned.
-std::optional<CURLcode> transfer(CURLM* multi, CURL* easy, const std::atomic<bool>& abandoned) {
+// Runs the configured transfer in `multi`, where abandon_calls() and the call's group can wake its
+// wait. libcurl's result, or none when the call was abandoned.
+std::optional<CURLcode> transfer(CURLM* multi, CURL* easy, const std::atomic<bool>& abandoned, const CallGroup* group) {
   curl_multi_add_handle(multi, easy);
   std::optional<CURLcode> code;
-  while (!abandoned) {
+  while (!abandoned && !(group && group->abandoned())) {
     int running = 0;
     if (curl_multi_perform(multi, &running) != CURLM_OK) {
       code = CURLE_FAILED_INIT;
@@ -172,10 +174,16 @@ void HttpAgent::abandon_calls() {
 }
 
 std::expected<HttpReply, HttpFailure> HttpAgent::perform(const HttpRequest& request) {
-  if (abandoned_) return std::unexpected(HttpFailure{kAbandonedText, true});
+  if (abandoned_ || (request.group && request.group->abandoned()))
+    return std::unexpected(HttpFailure{kAbandonedText, true});
   HandlePtr handle = take(origin_of(request.url));
   if (!handle) return std::unexpected(HttpFailure{"could not create an HTTP handle"});
   CURL* h = handle->easy;
+
+  // The group wakes this call's poll when it is abandoned; a group abandoned before this point
+  // leaves no ticket, and the transfer loop then ends at its first check.
+  std::optional<CallGroup::Ticket> ticket;
+  if (request.group) ticket = request.group->watch([multi = handle->multi] { curl_multi_wakeup(multi); });
 
   std::array<char, CURL_ERROR_SIZE> error_buffer{};
   Sink sink;
@@ -218,7 +226,9 @@ std::expected<HttpReply, HttpFailure> HttpAgent::perform(const HttpRequest& requ
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body->data());
   }
 
-  auto code = transfer(handle->multi, h, abandoned_);
+  auto code = transfer(handle->multi, h, abandoned_, request.group);
+  // Before the handle goes back: the group must never wake a handle another call has taken.
+  if (ticket) request.group->unwatch(*ticket);
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
   // The options point into this call's buffers; the cached connection stays.

@@ -37,6 +37,8 @@
 
 namespace orvane::api {
 
+class CallGroup;
+
 inline constexpr std::size_t kMaxTextBody = 10 * 1024 * 1024;
 inline constexpr std::size_t kMaxDownloadBody = 25 * 1024 * 1024;
 
@@ -48,6 +50,8 @@ struct HttpRequest {
   // How many body bytes to accept for a 2xx reply and for any other status.
   std::size_t success_body_limit = kMaxTextBody;
   std::size_t other_body_limit = kMaxTextBody;
+  // When set, abandoning the group ends this call too; it must outlive the call.
+  CallGroup* group = nullptr;
 };
 
 struct HttpReply {
@@ -58,7 +62,8 @@ struct HttpReply {
   std::string body_error;
 };
 
-// Why no reply was obtained: the client's error text, or the call was abandoned at exit.
+// Why no reply was obtained: the client's error text, or the call was abandoned (at exit, or by
+// its call group).
 struct HttpFailure {
   std::string message;
   bool abandoned = false;
@@ -81,7 +86,7 @@ class HttpAgent {
   // call at exit never meets a destroyed agent.
   static HttpAgent& shared();
 
-  // A reply, or why none was obtained. Never throws.
+  // A reply, or why none was obtained. Never throws. A call of an abandoned group fails at once.
   std::expected<HttpReply, HttpFailure> perform(const HttpRequest& request);
 
   // For exit: every call in flight ends at once as abandoned, and so does every later call.

@@ -34,7 +34,8 @@ class ScreenAnswers;
 }
 namespace orvane {
 class MainThread;
-}
+class WorkerPool;
+}  // namespace orvane
 
 namespace orvane {
 
@@ -46,6 +47,7 @@ struct AppState {
   commands::EventEmitter& events;
   platform::HotkeyFacility& hotkeys;
   MainThread* main_thread = nullptr;                 // the thread that owns the windows
+  WorkerPool* session_work = nullptr;                // session operations, one at a time, in order
   platform::WindowShell* windows = nullptr;          // set once the host has created its windows
   app::ScreenShield* shield = nullptr;               // process-wide, set by the host with its windows
   std::shared_ptr<prep::Account> account = nullptr;  // sign-in and the account token; null without a credential store

@@ -14,6 +14,7 @@
 #include "platform/folders.h"
 #include "prep/account.h"
 #include "prep/account_commands.h"
+#include "session/session_controller.h"
 #include "storage/database.h"
 
 namespace orvane::app {
@@ -43,11 +44,13 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
   backend->state_.reset(new AppState{*folders, std::move(settings), std::move(*database), backend->events_,
                                      facilities.hotkeys, &facilities.main_thread});
   AppState& state = *backend->state_;
+  state.session_work = &backend->session_work_;
   state.session = make_session_controller(state);
   make_answer_services(state);
   if (facilities.credentials && facilities.opener)
     state.account = prep::make_app_account(state.settings, state.events, facilities.credentials, facilities.opener);
-  backend->dispatcher_ = std::make_unique<commands::Dispatcher>(facilities.main_thread, backend->pool_);
+  backend->dispatcher_ =
+      std::make_unique<commands::Dispatcher>(facilities.main_thread, backend->pool_, &backend->session_work_);
   register_all_commands(*backend->dispatcher_, state, facilities.opener);
   return backend;
 }
@@ -58,16 +61,22 @@ void Backend::shutdown() {
   if (closing_.exchange(true)) return;
   log::info(log::kApp, "Orvane shutting down");
   dispatcher_->close();
+  if (state_->session) state_->session->begin_shutdown();
   // The sign-in poll is cancelled before calls in flight are abandoned, so its request ends at once
   // without a warning. Calls are abandoned before anything waits on them, so neither the poll thread
-  // nor a transcription worker waiting on the service can hold up the exit.
+  // nor a transcription worker waiting on the service (an end draining its backlog) can hold up the
+  // exit.
   if (state_->account) state_->account->cancel_link();
   api::HttpAgent::shared().abandon_calls();
   // The poll thread is joined before the state it uses goes away.
   if (state_->account) state_->account->close();
-  end_live_session_on_exit(*state_);
   notices_.stop();
-  state_->main_thread->serve_until_done([this] { pool_.stop(); });
+  // The session ends off the window thread, which keeps serving the tasks a start may wait for.
+  state_->main_thread->serve_until_done([this] {
+    end_live_session_on_exit(*state_);
+    session_work_.stop();
+    pool_.stop();
+  });
   state_->main_thread->close();
 }
 
@@ -88,7 +97,7 @@ void Backend::attach_windows(platform::WindowShell& windows) {
     notices_.post_after(std::chrono::milliseconds(500),
                         [this, notice = *notice] { commands::emit_app_notice(events_, notice); });
 
-  shortcut_target_ = std::make_unique<AppShortcutTarget>(pieces, pool_);
+  shortcut_target_ = std::make_unique<AppShortcutTarget>(pieces, pool_, session_work_);
   state_->hotkeys.set_handler(
       [target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed, std::string_view press) {
         shortcuts::on_shortcut(*target, pressed, press);

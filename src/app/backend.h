@@ -49,11 +49,12 @@ class Backend {
   ~Backend();  // shutdown() if the host has not
 
   // Ends everything that could still reach the state, in this order: logs "Orvane shutting down";
-  // the dispatcher answers every new or queued call "Orvane is closing."; the browser sign-in poll
-  // is cancelled; service calls in flight are abandoned; the sign-in poll thread is joined; the
-  // live session is ended; the delayed notices are dropped; the pool finishes (main-thread tasks
-  // keep running meanwhile, as pool tasks may wait for them); then the main thread's executor
-  // closes. Runs once.
+  // the dispatcher answers every new or queued call "Orvane is closing." and session starts are
+  // refused the same way; the browser sign-in poll is cancelled; service calls in flight are
+  // abandoned; the sign-in poll thread is joined; the delayed notices are dropped; the live
+  // session is ended (queued speech dropped), then the session executor and the pool finish, all
+  // while main-thread tasks keep running (their tasks may wait for them); then the main thread's
+  // executor closes. Runs once.
   void shutdown();
   bool closing() const { return closing_; }
 
@@ -82,6 +83,7 @@ class Backend {
   // Declared last: stopped first, while the state their tasks use still exists.
   DelayedTasks notices_{"orvane-notices"};
   WorkerPool pool_;
+  WorkerPool session_work_{1, "orvane-session"};
 };
 
 // The hosts' last step: logs "Orvane stopped", then flushes and closes the log.

@@ -38,9 +38,16 @@ bool live_session_running(const WindowPieces& pieces) {
   return pieces.session && pieces.session->live_session_running();
 }
 
-// A window that closes ends the session; with none running the refusal is simply dropped.
-void end_live_session(const WindowPieces& pieces, bool discard) {
-  if (pieces.session) (void)pieces.session->end(discard);
+// A copilot window that closes ends the session, keeping queued speech; with none running the
+// refusal is simply dropped. Runs on the session executor when there is one, so the caller (the
+// window thread) does not wait for the drain.
+void end_live_session_keeping_speech_later(const WindowPieces& pieces) {
+  if (!pieces.session) return;
+  auto end = [session = pieces.session] { (void)session->end(false); };
+  if (pieces.session_work)
+    pieces.session_work->submit(std::move(end));
+  else
+    end();
 }
 
 // Pausing and ending from a shortcut; without a controller nothing can run, so both are refused as
@@ -115,8 +122,8 @@ Reply system_info() {
 }  // namespace
 
 WindowPieces window_pieces(AppState& state) {
-  return {state.windows,     state.shield,  state.settings,     state.events,
-          state.main_thread, state.session, state.live_answers, state.screen_answers};
+  return {state.windows,      state.shield,  state.settings,     state.events,        state.main_thread,
+          state.session_work, state.session, state.live_answers, state.screen_answers};
 }
 
 Status show_main(const WindowPieces& pieces) {
@@ -156,9 +163,8 @@ Status show_copilot(const WindowPieces& pieces) {
   auto windows = find(pieces, kCopilotWindow);
   if (!windows) return fail(windows.error());
   apply_shield(pieces, kCopilotWindow, pieces.shield->enabled());
-  // The copilot page shows the current state; a session operation holding the lock (a start shows
-  // the copilot) publishes its own.
-  if (pieces.session) pieces.session->try_announce();
+  // The copilot page shows the current state, as last published.
+  if (pieces.session) pieces.session->announce();
   if (auto r = (*windows)->show(kCopilotWindow); !r) return r;
   return (*windows)->focus(kCopilotWindow);
 }
@@ -202,8 +208,11 @@ void show_session_windows(const WindowPieces& pieces, session::SessionMode mode)
 }
 
 void close_main(const WindowPieces& pieces) {
-  end_live_session(pieces, true);
-  if (pieces.windows) pieces.windows->request_exit(0);
+  if (!pieces.windows) return;
+  // Gone from the screen at once; the exit then abandons the service calls and ends the session.
+  for (auto label : {kMainWindow, kCopilotWindow})
+    if (pieces.windows->exists(label)) (void)pieces.windows->hide(label);
+  pieces.windows->request_exit(0);
 }
 
 bool toggle_screen_shield(const WindowPieces& pieces) {
@@ -263,9 +272,9 @@ void on_close_requested(const WindowPieces& pieces, std::string_view label) {
     close_main(pieces);
     return;
   }
-  end_live_session(pieces, false);
   if (auto r = hide_copilot_and_keep_main(pieces); !r)
     log::warn(log::kApp, fmt::format("Could not close the copilot window: {}", r.error().message()));
+  end_live_session_keeping_speech_later(pieces);
 }
 
 void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pieces) {
@@ -299,13 +308,17 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
     if (!done) return std::unexpected(done.error().message());
     return Json(!restore);
   });
-  on_main_window("is_main_maximized", [](platform::WindowShell& w) { return commands::to_reply(w.is_maximized(kMainWindow)); });
-  on_main_window("is_main_visible", [](platform::WindowShell& w) { return commands::to_reply(w.is_visible(kMainWindow)); });
+  on_main_window("is_main_maximized",
+                 [](platform::WindowShell& w) { return commands::to_reply(w.is_maximized(kMainWindow)); });
+  on_main_window("is_main_visible",
+                 [](platform::WindowShell& w) { return commands::to_reply(w.is_visible(kMainWindow)); });
   main_command("show_copilot", [](const WindowPieces& s) { return commands::to_reply(show_copilot(s)); });
   main_command("toggle_copilot", [](const WindowPieces& s) { return commands::to_reply(toggle_copilot(s)); });
-  dispatcher.add({"close_copilot", {}, RunsOn::Pool, [pieces](const Call&) -> Reply {
-                    end_live_session(pieces, false);
-                    return commands::to_reply(on_main_and_wait(pieces, [&] { return hide_copilot_and_keep_main(pieces); }));
+  // Hidden first, then the session ends (waiting for its backlog at most the drain limit).
+  dispatcher.add({"close_copilot", {}, RunsOn::Session, [pieces](const Call&) -> Reply {
+                    auto hidden = on_main_and_wait(pieces, [&] { return hide_copilot_and_keep_main(pieces); });
+                    if (pieces.session) (void)pieces.session->end(false);
+                    return commands::to_reply(hidden);
                   }});
   main_command("toggle_screen_shield", [](const WindowPieces& s) -> Reply { return Json(toggle_screen_shield(s)); });
   main_command("get_screen_shield", [](const WindowPieces& s) -> Reply { return Json(s.shield->enabled()); });
@@ -333,6 +346,8 @@ settings::Settings AppShortcutTarget::settings() const { return pieces_.settings
 void AppShortcutTarget::on_main_thread(std::function<void()> task) { pieces_.main_thread->post(std::move(task)); }
 
 void AppShortcutTarget::in_background(std::function<void()> task) { pool_.submit(std::move(task)); }
+
+void AppShortcutTarget::in_session_order(std::function<void()> task) { session_work_.submit(std::move(task)); }
 
 void AppShortcutTarget::notice(const std::string& text) { commands::emit_app_notice(pieces_.events, text); }
 

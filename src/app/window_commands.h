@@ -26,8 +26,9 @@ struct WindowPieces {
   settings::SettingsStore& settings;
   commands::EventEmitter& events;
   MainThread* const& main_thread;                              // the thread that owns the windows
+  WorkerPool* const& session_work;                             // session operations in order; null in tests without one
   const std::shared_ptr<session::SessionController>& session;  // null without a session controller
-  const std::shared_ptr<copilot::LiveAnswers>& live_answers;    // null until set at start-up
+  const std::shared_ptr<copilot::LiveAnswers>& live_answers;   // null until set at start-up
   const std::shared_ptr<screen::ScreenAnswers>& screen_answers;
 };
 
@@ -42,7 +43,8 @@ Status toggle_copilot(const WindowPieces& pieces);
 // After a session start, from the starting thread with no lock held: shows the copilot and, for a
 // live interview, hides the main window. Waits for the main thread; errors are ignored.
 void show_session_windows(const WindowPieces& pieces, session::SessionMode mode);
-// Ends the live session at once (queued speech dropped) and asks the window loop to exit with code 0.
+// Hides both windows at once and asks the window loop to exit with code 0; the exit ends the live
+// session (queued speech dropped) after abandoning the service calls in flight.
 void close_main(const WindowPieces& pieces);
 // The new switch.
 bool toggle_screen_shield(const WindowPieces& pieces);
@@ -59,19 +61,22 @@ Result<std::string> capture_without_copilot(const WindowPieces& pieces,
 std::optional<std::string> apply_startup_shield(const WindowPieces& pieces);
 
 // A close request from the window manager. The host never closes the window itself: main ends the
-// process, copilot is only hidden.
+// process, copilot is hidden at once and the live session then ends on the session executor.
 void on_close_requested(const WindowPieces& pieces, std::string_view label);
 
 void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pieces);
 
 // The shortcut handler's view of the application: window and settings actions on the main thread,
-// session and answer actions on the worker pool (joined before the pieces go away).
+// answer actions on the worker pool, pause and end on the session executor (both joined before the
+// pieces go away).
 class AppShortcutTarget final : public shortcuts::ShortcutTarget {
  public:
-  AppShortcutTarget(WindowPieces pieces, WorkerPool& pool) : pieces_(pieces), pool_(pool) {}
+  AppShortcutTarget(WindowPieces pieces, WorkerPool& pool, WorkerPool& session_work)
+      : pieces_(pieces), pool_(pool), session_work_(session_work) {}
   settings::Settings settings() const override;
   void on_main_thread(std::function<void()> task) override;
   void in_background(std::function<void()> task) override;
+  void in_session_order(std::function<void()> task) override;
   void notice(const std::string& text) override;
   Status toggle_copilot() override;
   Status toggle_main() override;
@@ -86,6 +91,7 @@ class AppShortcutTarget final : public shortcuts::ShortcutTarget {
  private:
   WindowPieces pieces_;
   WorkerPool& pool_;
+  WorkerPool& session_work_;
 };
 
 }  // namespace orvane::app

@@ -63,7 +63,8 @@ std::optional<std::string> Call::optional_string(const char* key) const {
   return it->get<std::string>();
 }
 
-Dispatcher::Dispatcher(MainThread& main_thread, WorkerPool& pool) : main_thread_(main_thread), pool_(pool) {}
+Dispatcher::Dispatcher(MainThread& main_thread, WorkerPool& pool, WorkerPool* session_work)
+    : main_thread_(main_thread), pool_(pool), session_work_(session_work ? *session_work : pool) {}
 
 void Dispatcher::add(Command command) {
   auto name = command.name;
@@ -118,10 +119,17 @@ void Dispatcher::dispatch(std::string window, const std::string& name, Json args
     task();  // answers at once that the app is closing
     return;
   }
-  if (command.runs_on == RunsOn::Main)
-    main_thread_.post(std::move(task));
-  else
-    pool_.submit(std::move(task));
+  switch (command.runs_on) {
+    case RunsOn::Main:
+      main_thread_.post(std::move(task));
+      break;
+    case RunsOn::Pool:
+      pool_.submit(std::move(task));
+      break;
+    case RunsOn::Session:
+      session_work_.submit(std::move(task));
+      break;
+  }
 }
 
 }  // namespace orvane::commands

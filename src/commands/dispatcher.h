@@ -4,7 +4,9 @@
 // one reply: a JSON value or one sentence for the user.
 //
 // Threads: dispatch() and close() may be called from any thread. "main" handlers run on the
-// MainThread, "pool" handlers on the WorkerPool. The reply callback runs on the handler's thread,
+// MainThread, "pool" handlers on the WorkerPool, "session" handlers one at a time and in order on
+// the session executor (a one-thread pool), so that pool tasks stuck on a slow service never delay
+// a session start, pause or end. The reply callback runs on the handler's thread,
 // or on the caller's for a call answered at once. close() waits on a shared lock that dispatch()
 // holds only while it queues a call.
 #include <atomic>
@@ -21,7 +23,7 @@
 namespace orvane::commands {
 
 enum class ArgType { String, Bool, Number, Object, Json, OptionalString };
-enum class RunsOn { Main, Pool };
+enum class RunsOn { Main, Pool, Session };
 
 struct Arg {
   std::string key;
@@ -50,7 +52,8 @@ struct Command {
 
 class Dispatcher {
  public:
-  Dispatcher(MainThread& main_thread, WorkerPool& pool);
+  // Without a session executor, "session" handlers run on the pool.
+  Dispatcher(MainThread& main_thread, WorkerPool& pool, WorkerPool* session_work = nullptr);
 
   void add(Command command);
   bool has(const std::string& name) const;
@@ -69,6 +72,7 @@ class Dispatcher {
  private:
   MainThread& main_thread_;
   WorkerPool& pool_;
+  WorkerPool& session_work_;
   std::map<std::string, Command, std::less<>> commands_;
   std::shared_mutex closing_;  // shared while a call is checked and queued, unique to close
   std::atomic<bool> closed_ = false;

@@ -1,7 +1,7 @@
 #pragma once
-// The live session commands: get_session (main thread) and start_session, pause_session,
-// resume_session and end_session (worker pool: they hold the session lock while capture devices
-// open or the pipeline drains).
+// The live session commands: get_session (main thread, from the published state) and
+// start_session, pause_session, resume_session and end_session (the session executor, in order:
+// they hold the session lock while capture devices open or the pipeline drains).
 #include "commands/dispatcher.h"
 
 namespace orvane::session {

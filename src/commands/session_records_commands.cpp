@@ -11,7 +11,7 @@ const auto record_json = [](const auto& record) { return storage::to_json(record
 
 }  // namespace
 
-void register_session_record_commands(Dispatcher& dispatcher, storage::Database& db, LiveSessionLock& session) {
+void register_session_record_commands(Dispatcher& dispatcher, storage::Database& db, RecordingSession& session) {
   dispatcher.add({"list_sessions", {}, RunsOn::Main, [&db](const Call&) -> Reply {
                     return to_reply(storage::list_sessions(db), record_json);
                   }});
@@ -30,10 +30,9 @@ void register_session_record_commands(Dispatcher& dispatcher, storage::Database&
   dispatcher.add(
       {"delete_session", {{"id", ArgType::String}}, RunsOn::Main, [&db, &session](const Call& call) -> Reply {
          const std::string& id = call.string("id");
-         auto deleted = session.run_locked([&](std::optional<std::string_view> recording_id) -> Status {
-           if (recording_id == id) return fail("End the session before deleting it.");
-           return storage::delete_session(db, id);
-         });
+         if (session.recording_session_id() == id)
+           return std::unexpected(std::string("End the session before deleting it."));
+         auto deleted = storage::delete_session(db, id);
          if (!deleted) return std::unexpected(deleted.error().message());
          return nullptr;
        }});

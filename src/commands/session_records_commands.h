@@ -15,18 +15,18 @@ class Database;
 
 namespace orvane::commands {
 
-// The live session as delete_session sees it: a recording session may not lose its rows under
-// it, so the check and the delete happen under the session lock. The session controller
-// implements this over its lock (session before database, as everywhere). Called on the main
-// thread; it waits while a session operation (a start opening devices, an end draining) runs.
-class LiveSessionLock {
+// The live session as delete_session sees it: a recording session may not lose its rows under it.
+// The session controller implements this from its published state, so the main thread never waits
+// for a session operation; the id is known before the session's row exists and until its last
+// write, and ids are never reused, so a check that says "not recording" stays true for that id.
+class RecordingSession {
  public:
-  virtual ~LiveSessionLock() = default;
-  // Runs fn with the session lock held; `recording_id` is the id of the active or paused session.
-  virtual Status run_locked(const std::function<Status(std::optional<std::string_view> recording_id)>& fn) = 0;
+  virtual ~RecordingSession() = default;
+  // The id of the session whose rows are being written (active, paused, starting or ending).
+  virtual std::optional<std::string> recording_session_id() = 0;
 };
 
 // The handlers keep references to `db` and `session`; both must outlive the dispatcher.
-void register_session_record_commands(Dispatcher& dispatcher, storage::Database& db, LiveSessionLock& session);
+void register_session_record_commands(Dispatcher& dispatcher, storage::Database& db, RecordingSession& session);
 
 }  // namespace orvane::commands

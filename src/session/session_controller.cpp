@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/app_identity.h"
 #include "core/logging.h"
 #include "storage/sessions_store.h"
 
@@ -19,6 +20,8 @@ Status check_state(const LiveSession& session, std::string_view action, std::ini
     if (session.status == status) return {};
   return fail(Error::session_state(std::string(action), std::string(to_text(session.status))));
 }
+
+bool is_recording(SessionStatus status) { return status == SessionStatus::Active || status == SessionStatus::Paused; }
 
 std::string warm_up_url(std::string base_url) {
   while (!base_url.empty() && base_url.back() == '/') base_url.pop_back();
@@ -58,7 +61,11 @@ SessionController::~SessionController() {
 }
 
 Result<SessionSnapshot> SessionController::start(SessionMode mode) {
+  if (closing_) return fail(std::string(app::kClosingMessage));
   std::unique_lock lock(session_lock_);
+  // A start that waited for the lock while the app began to close must not begin a session whose
+  // events would reach windows that are going away.
+  if (closing_) return fail(std::string(app::kClosingMessage));
   settings::Settings settings = deps_.settings.snapshot();
   auto launch = deps_.prepare_pipeline({mode, settings});
   if (!launch) return fail(launch.error());
@@ -75,6 +82,12 @@ Result<SessionSnapshot> SessionController::start(SessionMode mode) {
                          .status = SessionStatus::Active};
   if (deps_.reset_question_tracker) deps_.reset_question_tracker();
   if (mode == SessionMode::Live) start_warm_up(settings.apiBaseUrl);
+  // Readers keep seeing the previous state until the start publishes, but the new id counts as
+  // recording before its row exists.
+  {
+    auto previous = published();
+    store_published(previous->session, previous->capture, session_.id);
+  }
   // The row exists before any audio is captured.
   save_row(snapshot_of(session_, now, {}));
 
@@ -85,6 +98,7 @@ Result<SessionSnapshot> SessionController::start(SessionMode mode) {
     stored.session.status = SessionStatus::Ended;
     save_row(stored);
     session_ = LiveSession{};
+    store_published(session_, {}, std::nullopt);
     return fail(pipeline.error());
   }
   std::unique_ptr<transcription::RunningPipeline> stale;
@@ -133,7 +147,9 @@ Result<SessionSnapshot> SessionController::resume() {
     session_.close_stretch(failed_at);
     session_.status = SessionStatus::Paused;
     // Pages learn the session is still paused; the stored row already says so.
-    log_and_emit("resume failed", snapshot_at(failed_at));
+    SessionSnapshot paused = snapshot_at(failed_at);
+    store_published(paused);
+    log_and_emit("resume failed", paused);
     return fail(resumed.error());
   }
   return publish("resume", now);
@@ -152,7 +168,8 @@ Result<SessionSnapshot> SessionController::end(bool discard) {
     std::lock_guard pipeline_lock(pipeline_mutex_);
     pipeline = std::move(pipeline_);
   }
-  // Still under the session lock: without discard the stored transcript is complete on return.
+  // Still under the session lock: without discard the stored transcript is complete on return, or
+  // what could not be transcribed within the drain limit was given up and announced.
   if (pipeline) pipeline->shutdown(discard);
   return publish("end", now);
 }
@@ -166,37 +183,40 @@ Result<SessionSnapshot> SessionController::toggle_pause() {
   return paused ? resume() : pause();
 }
 
-SessionSnapshot SessionController::snapshot() {
-  std::lock_guard lock(session_lock_);
-  return snapshot_at(deps_.clock());
+void SessionController::begin_shutdown() { closing_ = true; }
+
+SessionSnapshot SessionController::snapshot() const {
+  auto current = published();
+  return snapshot_of(current->session, deps_.clock(), current->capture);
 }
 
 std::optional<SessionSnapshot> SessionController::try_snapshot() {
   std::unique_lock lock(session_lock_, std::try_to_lock);
   if (!lock) return std::nullopt;
-  return snapshot_at(deps_.clock());
+  SessionSnapshot fresh = snapshot_at(deps_.clock());
+  // A source that failed changed the capture states; readers see them too.
+  store_published(fresh);
+  return fresh;
 }
 
-void SessionController::try_announce() {
-  if (auto current = try_snapshot()) deps_.events.emit("session-changed", to_json(*current));
+void SessionController::announce() const { deps_.events.emit("session-changed", to_json(snapshot())); }
+
+std::optional<std::string> SessionController::current_live_session_id() const {
+  auto current = published();
+  if (current->session.mode != SessionMode::Live || current->session.status == SessionStatus::Idle) return std::nullopt;
+  return current->session.id;
 }
 
-std::optional<std::string> SessionController::current_live_session_id() {
-  std::lock_guard lock(session_lock_);
-  if (session_.mode != SessionMode::Live || session_.status == SessionStatus::Idle) return std::nullopt;
-  return session_.id;
+bool SessionController::live_session_running() const {
+  auto current = published();
+  return current->session.mode == SessionMode::Live && is_recording(current->session.status);
 }
 
-bool SessionController::live_session_running() {
-  std::lock_guard lock(session_lock_);
-  return session_.mode == SessionMode::Live &&
-         (session_.status == SessionStatus::Active || session_.status == SessionStatus::Paused);
-}
+std::optional<std::string> SessionController::recording_session_id() { return published()->recording_id; }
 
 Status SessionController::run_locked(const std::function<Status(std::optional<std::string_view>)>& fn) {
   std::lock_guard lock(session_lock_);
-  bool recording = session_.status == SessionStatus::Active || session_.status == SessionStatus::Paused;
-  if (recording && session_.id) return fn(std::string_view(*session_.id));
+  if (is_recording(session_.status) && session_.id) return fn(std::string_view(*session_.id));
   return fn(std::nullopt);
 }
 
@@ -214,8 +234,26 @@ SessionSnapshot SessionController::snapshot_at(std::int64_t now) {
 SessionSnapshot SessionController::publish(std::string_view action, std::int64_t now) {
   SessionSnapshot snapshot = snapshot_at(now);
   save_row(snapshot);
+  store_published(snapshot);
   log_and_emit(action, snapshot);
   return snapshot;
+}
+
+void SessionController::store_published(const SessionSnapshot& snapshot) {
+  const LiveSession& s = snapshot.session;
+  store_published(s, snapshot.capture, is_recording(s.status) ? s.id : std::nullopt);
+}
+
+void SessionController::store_published(const LiveSession& session, CaptureStates capture,
+                                        std::optional<std::string> recording_id) {
+  auto next = std::make_shared<const Published>(Published{session, capture, std::move(recording_id)});
+  std::lock_guard lock(published_mutex_);
+  published_ = std::move(next);
+}
+
+std::shared_ptr<const SessionController::Published> SessionController::published() const {
+  std::lock_guard lock(published_mutex_);
+  return published_;
 }
 
 void SessionController::save_row(const SessionSnapshot& snapshot) {

@@ -3,14 +3,17 @@
 // pauses, resumes and ends it, its active-time count, the row it keeps in interview_sessions, the
 // "session-changed" event, and the transcription pipeline it holds while active or paused.
 //
-// Threads and locks: every operation may be called from any thread. start, pause, resume and end
-// hold the session lock for their whole run, including opening capture devices and draining the
-// pipeline, so they may block for seconds (run them on worker threads). Lock order is
-// session → question tracker (start only, through the reset callback) → pipeline → database
-// (inside save_session_row). try_snapshot() never waits: code that may run inside a session
-// operation (the pipeline's event emitter, show_copilot) uses it. The window callback of a start
-// runs after the session lock is released, so it may wait for the main thread while a main-thread
-// command waits for the session lock.
+// Threads and locks: start, pause, resume and end hold the session lock for their whole run,
+// including opening capture devices and draining the pipeline (at most 15 s), so they may block
+// for seconds: they run on the session executor or a worker, never on the main or hot-key thread.
+// Lock order is session → question tracker (start only, through the reset callback) → pipeline →
+// database (inside save_session_row).
+// Readers never wait for an operation: every change publishes an immutable record (the snapshot
+// fields and the id of the session that is recording), and snapshot(), announce(),
+// current_live_session_id(), live_session_running() and recording_session_id() read that under a
+// mutex held only to copy a pointer. try_snapshot() takes the session lock without waiting, for a
+// fresh capture state (the pipeline's event emitter). The window callback of a start runs after
+// the session lock is released.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -76,7 +79,7 @@ class SessionLock {
   std::atomic<std::thread::id> owner_;
 };
 
-class SessionController final : public commands::LiveSessionLock {
+class SessionController final : public commands::RecordingSession {
  public:
   explicit SessionController(SessionControllerDeps deps);
   // Ends what could outlive the controller: the warm-up thread and a pipeline still held.
@@ -93,26 +96,43 @@ class SessionController final : public commands::LiveSessionLock {
   Result<SessionSnapshot> end(bool discard);
   // Resumes a paused session, pauses any other (which refuses unless active).
   Result<SessionSnapshot> toggle_pause();
+  // From now on a start refuses with "Orvane is closing."; the exit calls it first.
+  void begin_shutdown();
 
-  // Waits for a running operation.
-  SessionSnapshot snapshot();
-  // None when the session lock is busy (or held by this thread).
+  // The last published state at the current time; never waits.
+  SessionSnapshot snapshot() const;
+  // A fresh snapshot, published too; none when the session lock is busy (or held by this thread).
   std::optional<SessionSnapshot> try_snapshot();
-  // Sends "session-changed" with the current snapshot if the session lock is free.
-  void try_announce();
+  // Sends "session-changed" with the published snapshot; never waits.
+  void announce() const;
 
   // The id of the current live session, also once ended; none for practice or before a start.
-  std::optional<std::string> current_live_session_id();
+  std::optional<std::string> current_live_session_id() const;
   // A session of mode live is active or paused (the copilot toggle and the answer shortcuts).
-  bool live_session_running();
+  bool live_session_running() const;
+  // The session whose rows may still be written: from the moment a start has an id until its end
+  // has published (so also while the end drains).
+  std::optional<std::string> recording_session_id() override;
 
-  Status run_locked(const std::function<Status(std::optional<std::string_view> recording_id)>& fn) override;
+  // Runs fn with the session lock held; `recording_id` is the id of the active or paused session.
+  // Waits for a running operation: worker threads only.
+  Status run_locked(const std::function<Status(std::optional<std::string_view> recording_id)>& fn);
 
  private:
+  struct Published {
+    LiveSession session;
+    CaptureStates capture;
+    std::optional<std::string> recording_id;
+  };
+
   // Under the session lock.
   CaptureStates capture_states();
   SessionSnapshot snapshot_at(std::int64_t now);
   SessionSnapshot publish(std::string_view action, std::int64_t now);
+  // Makes `snapshot` what readers see; the recording id follows its status unless given.
+  void store_published(const SessionSnapshot& snapshot);
+  void store_published(const LiveSession& session, CaptureStates capture, std::optional<std::string> recording_id);
+  std::shared_ptr<const Published> published() const;
   void save_row(const SessionSnapshot& snapshot);
   void log_and_emit(std::string_view action, const SessionSnapshot& snapshot);
   void start_warm_up(const std::string& base_url);
@@ -124,6 +144,9 @@ class SessionController final : public commands::LiveSessionLock {
   std::unique_ptr<transcription::RunningPipeline> pipeline_;  // under pipeline_mutex_
   std::thread warm_up_thread_;                                // started and joined under session_lock_
   std::atomic<bool> warm_up_done_ = true;
+  std::atomic<bool> closing_ = false;
+  mutable std::mutex published_mutex_;  // held only to copy or replace the pointer
+  std::shared_ptr<const Published> published_ = std::make_shared<const Published>();
 };
 
 // The exit hook of both hosts: ends a running session at once, dropping queued speech, and logs

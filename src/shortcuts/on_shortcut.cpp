@@ -63,7 +63,7 @@ void answer_in_live_session(ShortcutTarget& target, Status (ShortcutTarget::*ask
 }
 
 void change_session(ShortcutTarget& target, Status (ShortcutTarget::*change)(), const std::string& shortcut) {
-  target.in_background([&target, change, shortcut] {
+  target.in_session_order([&target, change, shortcut] {
     auto changed = (target.*change)();
     if (changed) return;
     log_ignored(shortcut, changed.error());

@@ -1,7 +1,9 @@
 #pragma once
 // What pressing a registered combination does. The hot-key facility calls on_shortcut on its own
-// thread, which must never wait: window and settings actions are handed to the main thread, session
-// and answer actions to background work, and the handler returns at once.
+// thread, which must never wait: window and settings actions are handed to the main thread, answer
+// actions to background work, pause and end to the session executor (in order, beside the pool, so
+// a pool full of slow service calls can't hold them up), and the handler returns at once. The only
+// state it reads on that thread is the settings copy and the session's published state.
 #include <expected>
 #include <functional>
 #include <optional>
@@ -40,21 +42,22 @@ std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts, 
 class ShortcutTarget {
  public:
   virtual ~ShortcutTarget() = default;
-  virtual settings::Settings settings() const = 0;              // any thread
-  virtual void on_main_thread(std::function<void()> task) = 0;  // any thread; doesn't wait
-  virtual void in_background(std::function<void()> task) = 0;   // any thread; doesn't wait
-  virtual void notice(const std::string& text) = 0;             // any thread: "app-notice"
-  virtual Status toggle_copilot() = 0;                          // main thread
-  virtual Status toggle_main() = 0;                             // main thread
-  virtual Status show_copilot() = 0;                            // main thread
+  virtual settings::Settings settings() const = 0;                // any thread
+  virtual void on_main_thread(std::function<void()> task) = 0;    // any thread; doesn't wait
+  virtual void in_background(std::function<void()> task) = 0;     // any thread; doesn't wait
+  virtual void in_session_order(std::function<void()> task) = 0;  // any thread; doesn't wait
+  virtual void notice(const std::string& text) = 0;               // any thread: "app-notice"
+  virtual Status toggle_copilot() = 0;                            // main thread
+  virtual Status toggle_main() = 0;                               // main thread
+  virtual Status show_copilot() = 0;                              // main thread
   // Saves the record, applies the copilot window preferences and sends "settings-changed" with the
   // saved record. Main thread. The error is the sentence to show.
   virtual Result<settings::Settings> save_settings(settings::Settings changed) = 0;
 
   // The live session, served by the session controller.
-  virtual bool live_session_running() = 0;  // any thread: a "live" session is active or paused
-  virtual Status toggle_pause() = 0;        // background: pauses or resumes, waiting for capture
-  virtual Status end_session() = 0;         // background: ends the session, keeping queued speech
+  virtual bool live_session_running() = 0;  // any thread, never waits: a "live" session is active or paused
+  virtual Status toggle_pause() = 0;        // session executor: pauses or resumes, waiting for capture
+  virtual Status end_session() = 0;         // session executor: ends the session, keeping queued speech
   virtual Status answer_now() = 0;          // background: answers the latest detected question
   virtual Status analyze_screen() = 0;      // background: answers the question on the screen
 };

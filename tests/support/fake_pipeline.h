@@ -17,6 +17,7 @@ struct PipelineScript {
   std::optional<std::string> launch_error;
   std::optional<std::string> resume_error;
   transcription::CaptureState capture = transcription::CaptureState::Active;
+  std::function<void()> inside_launch;  // before a launch fails or succeeds
   std::function<void()> inside_resume;
   std::function<void()> inside_shutdown;
 
@@ -27,6 +28,7 @@ struct PipelineScript {
     return [this](const session::SessionStartInfo&) -> Result<session::LaunchPipeline> {
       if (prepare_error) return fail(*prepare_error);
       return [this](const std::string& id) -> Result<std::unique_ptr<transcription::RunningPipeline>> {
+        if (inside_launch) inside_launch();
         if (launch_error) return fail(*launch_error);
         launched.push_back(id);
         return std::make_unique<Pipeline>(*this);

@@ -21,6 +21,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/logging.h"
@@ -130,6 +131,7 @@ class X11Hotkeys final : public HotkeyFacility {
     KeyCombination combination;
     KeyCode keycode;
     unsigned modifiers;
+    bool held = false;  // pressed and not yet released: auto-repeat presses are not delivered
   };
 
   unsigned num_lock_mask() {
@@ -169,7 +171,7 @@ class X11Hotkeys final : public HotkeyFacility {
       XSync(display_, False);
       return fail("already used by another app");
     }
-    grabs_.push_back({combination, keycode, modifiers});
+    grabs_.push_back({combination, keycode, modifiers, false});
     return {};
   }
 
@@ -190,9 +192,17 @@ class X11Hotkeys final : public HotkeyFacility {
   }
 
   void deliver(const XKeyEvent& key, std::string_view state) {
+    const bool pressed = state == "pressed";
+    // A key let go after its modifiers no longer carries them: it ends every hold of that key.
+    if (!pressed)
+      for (auto& grab : grabs_)
+        if (grab.keycode == key.keycode) grab.held = false;
     unsigned relevant = key.state & (ControlMask | ShiftMask | Mod1Mask | Mod4Mask);
     for (auto& grab : grabs_) {
       if (grab.keycode != key.keycode || grab.modifiers != relevant) continue;
+      // Holding a combination down acts once: the repeats the server sends while it is held are
+      // not presses of the user's.
+      if (pressed && std::exchange(grab.held, true)) return;
       Handler handler;
       {
         std::lock_guard lock(mutex_);

@@ -24,6 +24,7 @@ void from_json(const Json& j, TranscribeReply& out) { j.at("text").get_to(out.te
 // Unauthorized and the other 4xx replies (a redirect and an unreadable 2xx reply too) would fail the
 // same way again; no reply, throttling and server errors may pass.
 bool worth_retrying(const api::ApiError& error) {
+  if (error.is_abandoned()) return false;
   switch (error.kind()) {
     case api::ApiError::Kind::Unauthorized:
       return false;
@@ -59,16 +60,18 @@ OrderedJson transcription_request(const TranscriberConfig& config, std::span<con
 
 TranscribeResult transcribe(const TranscriberConfig& config, std::span<const float> samples,
                             std::string_view context_text, const Pause& pause) {
-  const api::ApiClient client(config.base_url);
+  const api::ApiClient client(config.base_url, api::HttpAgent::shared(), config.stop ? &config.stop->calls : nullptr);
   const OrderedJson body = transcription_request(config, samples, context_text);
   auto send = [&] { return client.post<TranscribeReply>(api::endpoints::kTranscribe.path, config.token, body); };
+  auto closing = [&] { return config.stop && config.stop->closing.load(std::memory_order_acquire); };
 
   auto reply = send();
-  if (!reply && worth_retrying(reply.error())) {
+  if (!reply && worth_retrying(reply.error()) && !closing()) {
     log::warn(log::kCloud, fmt::format("Cloud transcription failed ({}); retrying once",
                                        transcription_error_message(reply.error())));
     pause(kRetryPause);
-    reply = send();
+    // A pipeline that began to wind down during the pause keeps the first failure.
+    if (!closing()) reply = send();
   }
   if (!reply) return std::unexpected(reply.error());
   return pieces_for(reply->text, samples.size());

@@ -1,13 +1,16 @@
 #pragma once
 // The cloud transcriber: one speech segment (16 kHz mono float samples) in, the service's text out
 // as at most one transcript piece. The segment travels as a Base64 WAV with the language and a
-// context prompt; a failure that looks passing (no reply, 429, 5xx) is retried once after 400 ms.
+// context prompt; a failure that looks passing (no reply, 429, 5xx) is retried once after 400 ms,
+// unless the caller is winding down or abandoned the call.
 //
 // Threads: transcribe() blocks the calling thread (a pipeline worker) for the request, the pause
 // and the retry. It keeps no state between calls and shares nothing, so the pipeline's workers call
 // it at the same time, each with its own copy of the configuration. No locks are taken here.
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include "api/api_error.h"
+#include "api/call_group.h"
 #include "core/json.h"
 
 namespace orvane::transcription::cloud {
@@ -25,12 +29,20 @@ namespace orvane::transcription::cloud {
 inline constexpr std::string_view kModelId = "Orvane Speech Engine";
 inline constexpr std::chrono::milliseconds kRetryPause{400};
 
+// How a pipeline ends its transcriber's work early: once `closing` is set no failed call is retried,
+// and abandoning `calls` ends the calls in flight at once (they fail as abandoned).
+struct TranscriberStop {
+  std::atomic<bool> closing = false;
+  api::CallGroup calls;
+};
+
 // Captured when a pipeline starts and kept for its whole life.
 struct TranscriberConfig {
   std::string base_url;
   std::string token;                         // the account's bearer token, never refreshed
   std::string language;                      // two-letter code; empty for automatic detection
   std::optional<std::string> topics_prefix;  // "Interview. Topics: ..." when the profile has skills
+  std::shared_ptr<TranscriberStop> stop;     // the pipeline's; none for a call nobody ends early
 };
 
 // The cloud engine reports no timing or quality of its own, so these values are fixed.

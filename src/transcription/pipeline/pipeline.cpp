@@ -57,12 +57,21 @@ Pipeline::~Pipeline() { shutdown(true); }
 Status Pipeline::start_workers() {
   try {
     for (std::size_t i = 0; i < kWorkerCount; ++i) {
+      {
+        std::lock_guard lock(workers_mutex_);
+        ++workers_running_;
+      }
       workers_.emplace_back([this, name = fmt::format("transcriber-{}", i)] {
         pthread_setname_np(pthread_self(), name.c_str());
         run_worker();
+        std::lock_guard lock(workers_mutex_);
+        --workers_running_;
+        workers_ended_.notify_all();
       });
     }
   } catch (const std::system_error& e) {
+    std::lock_guard lock(workers_mutex_);
+    --workers_running_;  // counted for the thread that did not start
     return fail(fmt::format("Could not start transcriber: {}", e.what()));
   }
   return {};
@@ -88,13 +97,42 @@ CaptureState Pipeline::capture_state(audio::SourceKind kind) const {
 }
 
 void Pipeline::shutdown(bool discard) {
+  if (shut_down_) return;
+  shut_down_ = true;
+  const auto deadline = std::chrono::steady_clock::now() + services_.drain_limit;
+  // From here on a failed call is not tried again: the end is not held up by retries.
+  config_.stop->closing.store(true, std::memory_order_release);
   // Set before capture stops, so that the segments it flushes are dropped as well and the workers
   // make room for them at once instead of transcribing the backlog.
   if (discard) discard_queued_.store(true, std::memory_order_release);
   audio::stop_capture(sources_);
   queue_.close();
+  if (!discard && !wait_for_workers(deadline)) {
+    giving_up_.store(true, std::memory_order_release);
+    config_.stop->calls.abandon();
+  }
   for (auto& worker : workers_)
     if (worker.joinable()) worker.join();
+  if (!discard) report_given_up();
+}
+
+bool Pipeline::wait_for_workers(std::chrono::steady_clock::time_point deadline) {
+  std::unique_lock lock(workers_mutex_);
+  return workers_ended_.wait_until(lock, deadline, [this] { return workers_running_ == 0; });
+}
+
+void Pipeline::give_up(const audio::SpeechSegment& segment) {
+  given_up_[index_of(segment.source)].fetch_add(1, std::memory_order_relaxed);
+}
+
+void Pipeline::report_given_up() {
+  std::size_t total = 0;
+  for (const auto& count : given_up_) total += count.load(std::memory_order_relaxed);
+  if (total == 0) return;
+  log::warn(log::kPipeline, fmt::format("Transcription did not finish in time; gave up {} segments", total));
+  for (auto source : {audio::SourceKind::Microphone, audio::SourceKind::SystemAudio})
+    if (given_up_[index_of(source)].load(std::memory_order_relaxed) > 0)
+      emit(audio::kPipelineEvent, event_with_source("segmentDropped", source));
 }
 
 void Pipeline::submit_segment(audio::SpeechSegment segment, bool final) {
@@ -117,6 +155,10 @@ void Pipeline::emit(std::string_view event, const OrderedJson& payload) {
 void Pipeline::run_worker() {
   while (auto segment = queue_.pop()) {
     if (discard_queued_.load(std::memory_order_acquire)) continue;
+    if (giving_up_.load(std::memory_order_acquire)) {
+      give_up(*segment);
+      continue;
+    }
     transcribe_segment(*segment);
   }
 }
@@ -129,6 +171,11 @@ void Pipeline::transcribe_segment(const audio::SpeechSegment& segment) {
   }
   auto pieces = services_.transcribe(config_, segment.samples, context);
   if (!pieces) {
+    // An abandoned call is not the service failing: the pipeline (or the app) stopped waiting.
+    if (pieces.error().is_abandoned()) {
+      give_up(segment);
+      return;
+    }
     failures_.failed(cloud::transcription_error_message(pieces.error()));
     return;
   }
@@ -177,7 +224,7 @@ Result<std::unique_ptr<Pipeline>> start_pipeline(const PipelineStart& start, Pip
   if (settings.copilot.jobId && services.job_title) job_title = services.job_title(*settings.copilot.jobId);
   const std::optional<Json> profile = services.profile ? services.profile() : std::nullopt;
   cloud::TranscriberConfig config{settings.apiBaseUrl, std::move(**token), settings.transcription.language,
-                                  topics_prefix(job_title, profile)};
+                                  topics_prefix(job_title, profile), std::make_shared<cloud::TranscriberStop>()};
 
   std::unique_ptr<Pipeline> pipeline(
       new Pipeline(start.session_id, capture_requests(start.mode, settings), std::move(config), std::move(services)));

@@ -3,7 +3,9 @@
 // segments to a bounded queue (12); three workers ("transcriber-0" .. "transcriber-2") send each
 // to the transcriber, filter what comes back, store accepted text in transcript_segments and
 // announce it as "pipeline-event". When transcription can't keep up, new speech is dropped and
-// announced rather than delayed without bound.
+// announced rather than delayed without bound. An end that keeps queued speech waits for it at most
+// 15 s in all; what is still queued or in a call then is given up and announced, and what was
+// transcribed stays stored.
 //
 // Threads and locks:
 // - The session controller's thread calls start_pipeline and the RunningPipeline operations, with
@@ -17,10 +19,13 @@
 //   insert. None of these is held during a request, and the context and failure locks never nest.
 // - emit() only ever asks for a session snapshot through a callback that try-locks the session,
 //   so it cannot block a thread that emits while the session lock is held.
-// - shutdown() (and the destructor) join every worker and capture thread before returning.
+// - shutdown() (and the destructor) join every worker and capture thread before returning; it waits
+//   for the backlog at most the drain limit, then abandons the workers' calls in flight (only
+//   theirs: the calls share nothing with other service calls but the agent) so the joins are quick.
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -51,6 +56,7 @@ namespace orvane::transcription::pipeline {
 inline constexpr std::size_t kQueueCapacity = 12;
 inline constexpr std::size_t kWorkerCount = 3;
 inline constexpr auto kFinalSegmentWait = std::chrono::seconds(5);
+inline constexpr auto kDrainLimit = std::chrono::seconds(15);
 inline constexpr std::string_view kSessionChanged = "session-changed";
 inline constexpr std::string_view kNoAccountMessage =
     "Cloud transcription uses your Orvane account. Connect it on the Account page, or switch to "
@@ -81,6 +87,8 @@ struct PipelineServices {
   std::function<std::optional<std::string>(std::string_view job_id)> job_title;
   // The candidate profile's JSON, none without one (may be left empty).
   std::function<std::optional<Json>()> profile;
+  // How long an end that keeps queued speech waits for it in all.
+  std::chrono::milliseconds drain_limit = kDrainLimit;
 };
 
 struct PipelineStart {
@@ -113,6 +121,11 @@ class Pipeline final : public RunningPipeline, public audio::CaptureSink {
   Status start_workers();
   Status start_capture(std::int64_t time_offset_ms);
   void run_worker();
+  // Waits until every worker has ended or `deadline` passed; true when they all ended.
+  bool wait_for_workers(std::chrono::steady_clock::time_point deadline);
+  void give_up(audio::SpeechSegment const& segment);
+  // The warning and one "segmentDropped" per source, when segments were given up.
+  void report_given_up();
   void transcribe_segment(const audio::SpeechSegment& segment);
   void accept_piece(const audio::SpeechSegment& segment, const cloud::TranscriptPiece& piece);
 
@@ -124,6 +137,9 @@ class Pipeline final : public RunningPipeline, public audio::CaptureSink {
   audio::CaptureSources sources_;
   SegmentQueue queue_{kQueueCapacity};
   std::atomic<bool> discard_queued_{false};
+  std::atomic<bool> giving_up_{false};                  // the drain limit passed: drop what is left
+  std::array<std::atomic<std::size_t>, 2> given_up_{};  // by SourceKind
+  bool shut_down_ = false;                              // the controller's thread only
 
   std::mutex context_mutex_;
   std::array<std::string, 2> contexts_;  // by SourceKind
@@ -131,6 +147,9 @@ class Pipeline final : public RunningPipeline, public audio::CaptureSink {
   FailureNotice failures_;
 
   std::vector<std::thread> workers_;
+  std::mutex workers_mutex_;
+  std::condition_variable workers_ended_;
+  std::size_t workers_running_ = 0;  // under workers_mutex_
 };
 
 // Reads the token, works out the topics, starts the workers, then capture. On failure nothing is

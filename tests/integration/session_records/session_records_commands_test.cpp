@@ -19,35 +19,17 @@ namespace {
 using storage::LiveAnswer;
 using storage::NewSegment;
 
-// The session lock as the controller will offer it: holds a mutex around the check and the delete,
-// and notes whether the session row was already gone when the lock was released.
-class FakeLiveSession : public commands::LiveSessionLock {
+// The recording session as the controller publishes it.
+class FakeLiveSession : public commands::RecordingSession {
  public:
-  explicit FakeLiveSession(storage::Database& db) : db_(db) {}
-
-  Status run_locked(const std::function<Status(std::optional<std::string_view>)>& fn) override {
-    std::lock_guard lock(mutex_);
-    std::optional<std::string_view> id;
-    if (recording) id = *recording;
-    auto result = fn(id);
-    sessions_when_released = db_.with_db([](storage::Connection& c) {
-      auto stmt = c.prepare("SELECT COUNT(*) FROM interview_sessions");
-      return stmt && stmt->step().value_or(false) ? stmt->int64(0) : -1;
-    });
-    return result;
-  }
+  std::optional<std::string> recording_session_id() override { return recording; }
 
   std::optional<std::string> recording;
-  std::int64_t sessions_when_released = -1;
-
- private:
-  storage::Database& db_;
-  std::mutex mutex_;
 };
 
 class SessionRecordCommands : public test::CommandFixture {
  protected:
-  SessionRecordCommands() : db(*storage::open_database(dir / "orvane.db")), session(*db) {
+  SessionRecordCommands() : db(*storage::open_database(dir / "orvane.db")) {
     commands::register_session_record_commands(dispatcher, *db, session);
   }
 
@@ -188,7 +170,6 @@ TEST_F(SessionRecordCommands, TheRecordingSessionCanOnlyBeDeletedOnceItHasEnded)
   auto deleted = call("delete_session", {{"id", "s1"}});
   ASSERT_TRUE(deleted) << deleted.error();
   EXPECT_TRUE(deleted->is_null());
-  EXPECT_EQ(session.sessions_when_released, 0) << "the row must go while the session lock is held";
   EXPECT_EQ(*call("list_sessions"), Json::array());
   EXPECT_EQ(*call("get_transcript", {{"sessionId", "s1"}}), Json::array());
   EXPECT_EQ(*call("get_live_answers", {{"sessionId", "s1"}}), Json::array());

@@ -221,5 +221,36 @@ TEST_F(CloudTranscriberTest, RetryWaitsFourHundredMilliseconds) {
   EXPECT_GE(sent[1]["atMs"].get<std::int64_t>() - sent[0]["atMs"].get<std::int64_t>(), 400);
 }
 
+// A pipeline that gives up on its backlog: its call in flight ends at once as abandoned, and
+// neither that nor a failure while it winds down is tried again.
+TEST_F(CloudTranscriberTest, AWindingDownPipelineEndsItsCallAtOnceAndRetriesNothing) {
+  config.stop = std::make_shared<TranscriberStop>();
+  standin().fault({{"path", kPath}, {"status", 200}, {"body", {{"text", "late"}}}, {"delayMs", 60'000}});
+  std::thread giving_up([&] {
+    // The request is waiting in the stand-in before the group gives up.
+    for (int i = 0; i < 500 && standin().requests_to(kPath).empty(); ++i) std::this_thread::sleep_for(10ms);
+    config.stop->closing = true;
+    config.stop->calls.abandon();
+  });
+  auto abandoned = call();
+  giving_up.join();
+  ASSERT_FALSE(abandoned);
+  EXPECT_TRUE(abandoned.error().is_abandoned());
+  EXPECT_TRUE(pauses.empty());
+  EXPECT_EQ(standin().requests_to(kPath).size(), 1u);
+  // Later calls of the group fail before any request.
+  EXPECT_FALSE(call());
+  EXPECT_EQ(standin().requests_to(kPath).size(), 1u);
+
+  // Closing alone: the call is made, but a failure that may pass is not tried again.
+  start_over();
+  config.stop = std::make_shared<TranscriberStop>();
+  config.stop->closing = true;
+  standin().fault({{"path", kPath}, {"status", 503}});
+  EXPECT_FALSE(call());
+  EXPECT_EQ(standin().requests_to(kPath).size(), 1u);
+  EXPECT_TRUE(pauses.empty());
+}
+
 }  // namespace
 }  // namespace orvane::transcription::cloud

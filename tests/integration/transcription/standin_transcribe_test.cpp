@@ -59,7 +59,7 @@ TEST_F(StandinTranscribeTest, RecognisesMostWordsOfSpeechWhenNothingIsQueued) {
   std::vector<float> samples = spoken(dir, "Tell me about a project where you improved the performance of a database");
   ASSERT_GT(samples.size(), 16000u) << "espeak-ng and sox could not make the test speech";
 
-  TranscriberConfig config{standin().url(), token, "en", std::nullopt};
+  TranscriberConfig config{standin().url(), token, "en", std::nullopt, nullptr};
   auto pieces = transcribe(config, samples, "");
   ASSERT_TRUE(pieces) << pieces.error().message();
   ASSERT_EQ(pieces->size(), 1u);

@@ -165,7 +165,7 @@ class ShortcutActions : public WindowCommands {
   }
   Json settings_file() { return Json::parse(test::read_file(dir / "settings.json")); }
 
-  app::AppShortcutTarget target{app::window_pieces(state), pool};
+  app::AppShortcutTarget target{app::window_pieces(state), pool, pool};
 };
 
 TEST_F(ShortcutActions, ToggleAutoAnswerTwiceSavesAndAnnouncesOnThenOff) {
@@ -270,7 +270,7 @@ TEST_F(WindowsWithSession, APracticeStartLeavesTheMainWindowAndShowCopilotResend
   EXPECT_EQ(resent, now);
 }
 
-TEST_F(WindowsWithSession, ClosingACopilotKeepsQueuedSpeechAndClosingTheMainWindowDropsIt) {
+TEST_F(WindowsWithSession, ClosingACopilotKeepsQueuedSpeechAndClosingTheMainWindowLeavesTheEndToTheExit) {
   ASSERT_TRUE(state.session->start(session::SessionMode::Live));
   ASSERT_TRUE(call("close_copilot"));
   EXPECT_EQ(session_status(), "ended");
@@ -285,13 +285,19 @@ TEST_F(WindowsWithSession, ClosingACopilotKeepsQueuedSpeechAndClosingTheMainWind
 
   ASSERT_TRUE(state.session->start(session::SessionMode::Live));
   app::on_close_requested(app::window_pieces(state), "main");
+  // Both windows leave the screen at once; the window thread does not wait for the session.
+  EXPECT_FALSE(main().visible);
+  EXPECT_FALSE(copilot().visible);
+  EXPECT_EQ(windows.exit_code, 0);
+  EXPECT_EQ(session_status(), "active");
+  // The exit ends it, dropping queued speech (after abandoning the calls in flight).
+  EXPECT_TRUE(session::end_session_on_exit(*state.session));
   EXPECT_EQ(pipeline.calls.back(), "shutdown discard");
   EXPECT_EQ(session_status(), "ended");
-  EXPECT_EQ(windows.exit_code, 0);
 }
 
 TEST_F(WindowsWithSession, TheSessionShortcutsPauseResumeAndEndTheSession) {
-  app::AppShortcutTarget target(app::window_pieces(state), pool);
+  app::AppShortcutTarget target(app::window_pieces(state), pool, pool);
   auto refused = target.toggle_pause();  // nothing to pause: the handler shows "No session is running"
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), Error::Kind::SessionState);
@@ -311,7 +317,7 @@ TEST_F(WindowsWithSession, TheSessionShortcutsPauseResumeAndEndTheSession) {
 
 TEST_F(WindowsWithSession, AnswerNowInAPausedLiveSessionShowsTheCopilotAndAsks) {
   app::make_answer_services(state);
-  app::AppShortcutTarget target(app::window_pieces(state), pool);
+  app::AppShortcutTarget target(app::window_pieces(state), pool, pool);
   ASSERT_TRUE(state.session->start(session::SessionMode::Live));
   ASSERT_TRUE(state.session->pause());
   copilot().visible = false;

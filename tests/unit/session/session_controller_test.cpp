@@ -278,8 +278,8 @@ TEST_F(SessionControllerTest, AResumeWhoseCaptureFailsKeepsTheSessionPaused) {
   ASSERT_TRUE(controller->pause());
   clock_ms += 5'000;
   pipeline.resume_error = "The microphone is in use by another app.";
-  // A source failing while capture restarts announces through the same lock: it must skip, not block.
-  pipeline.inside_resume = [&] { controller->try_announce(); };
+  // A source failing while capture restarts asks for a fresh snapshot: it must skip, not block.
+  pipeline.inside_resume = [&] { EXPECT_FALSE(controller->try_snapshot()); };
   log::Capture capture;
 
   auto resumed = controller->resume();
@@ -309,6 +309,64 @@ TEST_F(SessionControllerTest, EndDrainsThePipelineUnderTheSessionLock) {
   EXPECT_EQ(lock_free_while_draining, false);
   EXPECT_EQ(pipeline.calls.back(), "shutdown keep");
   EXPECT_EQ(ended->capture.system_audio, transcription::CaptureState::Off);  // no pipeline held any more
+}
+
+// The main thread and the hot-key thread read the session while an end waits for a slow service:
+// they get the state published before the end, at once.
+TEST_F(SessionControllerTest, ReadersGetThePublishedStateAtOnceWhileAnEndDrains) {
+  auto started = controller->start(SessionMode::Live);
+  ASSERT_TRUE(started);
+  const std::string id = *started->session.id;
+  struct Seen {
+    SessionStatus status;
+    bool live_running;
+    std::optional<std::string> live_id;
+    std::optional<std::string> recording;
+  };
+  std::optional<Seen> seen;
+  pipeline.inside_shutdown = [&] {
+    auto read = std::async(std::launch::async, [&] {
+      return Seen{controller->snapshot().session.status, controller->live_session_running(),
+                  controller->current_live_session_id(), controller->recording_session_id()};
+    });
+    // Far beyond a lock-free read; before, the readers waited for this very end to finish.
+    if (read.wait_for(std::chrono::seconds(10)) == std::future_status::ready) seen = read.get();
+  };
+  ASSERT_TRUE(controller->end(false));
+  ASSERT_TRUE(seen) << "a reader waited for the end";
+  EXPECT_EQ(seen->status, SessionStatus::Active);
+  EXPECT_TRUE(seen->live_running);
+  EXPECT_EQ(seen->live_id, id);
+  EXPECT_EQ(seen->recording, id) << "rows are still written while the end drains";
+
+  EXPECT_EQ(status(), SessionStatus::Ended);
+  EXPECT_FALSE(controller->live_session_running());
+  EXPECT_EQ(controller->current_live_session_id(), id);
+  EXPECT_EQ(controller->recording_session_id(), std::nullopt);
+}
+
+TEST_F(SessionControllerTest, TheNewIdCountsAsRecordingFromBeforeItsRowUntilAFailedStartIsUndone) {
+  std::optional<std::string> recording_at_launch;
+  std::optional<SessionStatus> shown_at_launch;
+  pipeline.launch_error = "Could not open the microphone.";
+  pipeline.inside_launch = [&] {
+    recording_at_launch = controller->recording_session_id();
+    shown_at_launch = controller->snapshot().session.status;
+  };
+  ASSERT_FALSE(controller->start(SessionMode::Live));
+  EXPECT_TRUE(recording_at_launch.has_value());
+  EXPECT_EQ(shown_at_launch, SessionStatus::Idle) << "pages see the start only once it has published";
+  EXPECT_EQ(controller->recording_session_id(), std::nullopt);
+  EXPECT_EQ(status(), SessionStatus::Idle);
+}
+
+TEST_F(SessionControllerTest, AStartAfterTheExitBeganIsRefusedAsClosing) {
+  controller->begin_shutdown();
+  auto refused = controller->start(SessionMode::Live);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "Orvane is closing.");
+  EXPECT_TRUE(pipeline.launched.empty());
+  EXPECT_TRUE(events_seen().empty());
 }
 
 TEST_F(SessionControllerTest, TheExitHookEndsARunningSessionAtOnce) {

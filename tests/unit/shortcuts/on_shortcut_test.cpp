@@ -17,7 +17,7 @@ struct FakeTarget final : shortcuts::ShortcutTarget {
   std::optional<std::string> fail_save_with;
   std::optional<Error> session_error;  // what toggle_pause / end_session / the answers fail with
   bool live = false;
-  std::vector<std::string> threads;  // "main" or "background" for each task handed over
+  std::vector<std::string> threads;  // "main", "background" or "session" for each task handed over
 
   settings::Settings settings() const override { return current; }
   void on_main_thread(std::function<void()> task) override {
@@ -26,6 +26,10 @@ struct FakeTarget final : shortcuts::ShortcutTarget {
   }
   void in_background(std::function<void()> task) override {
     threads.push_back("background");
+    task();
+  }
+  void in_session_order(std::function<void()> task) override {
+    threads.push_back("session");
     task();
   }
   void notice(const std::string& text) override { notices.push_back(text); }
@@ -131,7 +135,8 @@ TEST(OnShortcut, SessionActionsRunInTheBackgroundAndExplainARefusal) {
     log::Capture capture;
     shortcuts::on_shortcut(target, combo(c.press), "pressed");
     EXPECT_EQ(target.ran, std::vector<std::string>{c.ran});
-    EXPECT_EQ(target.threads, std::vector<std::string>{"background"});
+    // Beside the pool, so answer requests stuck on a slow service can't hold up a pause or an end.
+    EXPECT_EQ(target.threads, std::vector<std::string>{"session"});
     EXPECT_EQ(target.notices, c.notice ? std::vector<std::string>{*c.notice} : std::vector<std::string>{});
     if (c.log)
       EXPECT_TRUE(capture.contains(log::Level::Info, log::kShortcuts, *c.log));

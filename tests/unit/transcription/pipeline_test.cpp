@@ -198,6 +198,39 @@ TEST_F(PipelineTest, EndingNormallyStoresQueuedSegmentsAndDiscardingStoresNone) 
   }
 }
 
+// With the service hanging, an end that keeps queued speech waits at most the drain limit, then
+// gives up what is queued and what is in a call, and says so once per source.
+TEST_F(PipelineTest, AnEndGivesUpWhatTheServiceDidNotTranscribeWithinTheDrainLimit) {
+  auto s = services();
+  s.drain_limit = 300ms;
+  auto started = start_pipeline(start_info(), std::move(s));
+  ASSERT_TRUE(started) << started.error().message();
+  pipeline = std::move(*started);
+  transcriber.answer = [](int number) -> cloud::TranscribeResult {
+    return std::vector<cloud::TranscriptPiece>{{"heard number " + std::to_string(number), 0, 1000}};
+  };
+  pipeline->submit_segment(test::numbered_segment(0, 0), false);
+  ASSERT_TRUE(events.wait_for_pipeline("segment", 1));  // transcribed before the service hangs
+
+  transcriber.hold();
+  for (int i = 1; i <= 6; ++i)
+    pipeline->submit_segment(
+        test::numbered_segment(i, i * 1000, i % 2 ? SourceKind::SystemAudio : SourceKind::Microphone), false);
+  ASSERT_TRUE(transcriber.wait_in_flight(3));
+  pipeline->shutdown(false);  // returns although the calls were never answered
+
+  EXPECT_EQ(store.transcript().size(), 1u) << "what was transcribed is kept";
+  EXPECT_TRUE(
+      logs.contains(log::Level::Warn, log::kPipeline, "Transcription did not finish in time; gave up 6 segments"));
+  auto dropped = events.pipeline("segmentDropped");
+  ASSERT_EQ(dropped.size(), 2u);
+  EXPECT_EQ(dropped[0]["source"], "microphone");
+  EXPECT_EQ(dropped[1]["source"], "systemAudio");
+  EXPECT_TRUE(events.pipeline("transcriberFailed").empty()) << "giving up is not the service failing";
+  ASSERT_FALSE(transcriber.configs().empty());
+  EXPECT_TRUE(transcriber.configs().back().stop->closing) << "no retry is made while winding down";
+}
+
 TEST_F(PipelineTest, FailuresAreAnnouncedOncePerMessageAndWorkGoesOn) {
   transcriber.answer = [](int number) -> cloud::TranscribeResult {
     if (number == 5) return std::vector<cloud::TranscriptPiece>{{"we are back", 0, 1000}};

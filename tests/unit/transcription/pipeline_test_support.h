@@ -83,8 +83,12 @@ class TranscriberDouble {
       configs_.push_back(config);
       contexts_.emplace_back(context);
       changed_.notify_all();
-      changed_.wait(lock, [&] { return !held_; });
+      // A held call ends as the agent would end it when the pipeline's call group gives up.
+      auto given_up = [&] { return config.stop && config.stop->calls.abandoned(); };
+      while (held_ && !given_up()) changed_.wait_for(lock, 5ms);
       --in_flight_;
+      if (held_)
+        return transcription::cloud::TranscribeResult(std::unexpected(api::ApiError::abandoned("Orvane is closing.")));
       ++calls_;
       const int number = samples.empty() ? -1 : static_cast<int>(samples[0]);
       lock.unlock();
