@@ -10,7 +10,8 @@
 // (inside save_session_row). try_snapshot() never waits: code that may run inside a session
 // operation (the pipeline's event emitter, show_copilot) uses it. The window callback of a start
 // runs after the session lock is released, so it may wait for the main thread while a main-thread
-// command waits for the session lock.
+// command waits for the session lock. So does the ended callback: end() calls it on the ending
+// thread once the end has published and the session lock is free, so it may call the controller.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -60,6 +61,9 @@ struct SessionControllerDeps {
   // Shows the windows for a started session; errors are the callee's to ignore. Called without
   // any lock held. Optional.
   std::function<void(SessionMode mode)> show_windows = nullptr;
+  // Told of every successful end (whoever asked for it, with or without discard) with the ended
+  // snapshot; called by end() after publishing, without any lock held. Optional.
+  std::function<void(const SessionSnapshot& ended)> on_ended = nullptr;
   std::function<std::int64_t()> clock = now_ms;
 };
 
