@@ -22,7 +22,8 @@ class ScreenShield;
 }
 namespace orvane::prep {
 class Account;
-}
+class PracticeService;
+}  // namespace orvane::prep
 namespace orvane::session {
 class SessionController;
 }
@@ -57,6 +58,9 @@ struct AppState {
   // The live session and its pipeline (session and pipeline locks); set at start-up. Declared after
   // the database so it goes first: a pipeline it still holds stops before the database goes.
   std::shared_ptr<session::SessionController> session = nullptr;
+  // Practice questions and their recordings; set with the commands at start-up, before any session
+  // can start. Every session end reaches it, so a recording ended without its Stop keeps its answer.
+  std::shared_ptr<prep::PracticeService> practice = nullptr;
 };
 
 }  // namespace orvane

@@ -11,6 +11,7 @@
 #include "prep/documents/document_commands.h"
 #include "prep/documents/document_reader.h"
 #include "prep/jobs/jobs_commands.h"
+#include "prep/jobs/practice_service.h"
 #include "prep/knowledge/knowledge_commands.h"
 #include "prep/resume/resume_commands.h"
 #include "screen/screen_commands.h"
@@ -29,9 +30,9 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   audio::register_audio_capture_commands(dispatcher);
   if (state.account) prep::register_account_commands(dispatcher, state.account);
   prep::register_document_commands(dispatcher);
-  prep::register_jobs_commands(dispatcher, *state.database,
-                               std::make_shared<prep::PracticeService>(
-                                   prep::PracticeDeps{*state.database, state.settings, state.account, state.session}));
+  state.practice = std::make_shared<prep::PracticeService>(
+      prep::PracticeDeps{*state.database, state.settings, state.account, state.session, &state.events});
+  prep::register_jobs_commands(dispatcher, *state.database, state.practice);
   prep::register_career_commands(dispatcher, {*state.database, state.settings, state.account});
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
   prep::register_resume_commands(dispatcher, *state.database, state.settings, state.account, prep::read_document_text);

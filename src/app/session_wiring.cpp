@@ -5,6 +5,7 @@
 #include "copilot/live_answers.h"
 #include "prep/account.h"
 #include "prep/jobs/jobs_store.h"
+#include "prep/jobs/practice_service.h"
 #include "prep/resume/profile_store.h"
 #include "platform/audio_io.h"
 #include "session/session_controller.h"
@@ -72,6 +73,11 @@ std::shared_ptr<session::SessionController> make_session_controller(AppState& st
             (void)api::HttpAgent::shared().perform({.method = "GET", .url = url, .body = {}, .token = {}});
           },
       .show_windows = [&state](session::SessionMode mode) { show_session_windows(window_pieces(state), mode); },
+      // However a practice recording ends, what was said becomes the question's answer.
+      .on_ended =
+          [&state](const session::SessionSnapshot& ended) {
+            if (state.practice) state.practice->on_session_ended(ended);
+          },
   });
 }
 

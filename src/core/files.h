@@ -5,7 +5,9 @@
 //
 // Free functions without shared state; safe from any thread (two writers of the same target must
 // not run at once: they would share the temporary file).
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,11 @@ Status write_atomically(const std::filesystem::path& target, const std::filesyst
 
 // The whole file as bytes. A missing file is reported with kind File and errno ENOENT text.
 Result<std::string> read_all(const std::filesystem::path& path);
+
+// The file's bytes when it holds at most `max_bytes`, none when it holds more. Reading stops one
+// byte past the limit, so a file that grew after its size was checked (or one that never ends, a
+// pipe) is not read whole. Errors as read_all.
+Result<std::optional<std::string>> read_at_most(const std::filesystem::path& path, std::size_t max_bytes);
 
 // Creates `folder` and any missing parents, each new one owner-only (0700). Folders that already
 // exist keep their permissions.

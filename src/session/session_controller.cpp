@@ -156,7 +156,7 @@ Result<SessionSnapshot> SessionController::resume() {
 }
 
 Result<SessionSnapshot> SessionController::end(bool discard) {
-  std::lock_guard lock(session_lock_);
+  std::unique_lock lock(session_lock_);
   if (auto allowed = check_state(session_, "end", {SessionStatus::Active, SessionStatus::Paused}); !allowed)
     return fail(allowed.error());
   std::int64_t now = deps_.clock();
@@ -171,7 +171,10 @@ Result<SessionSnapshot> SessionController::end(bool discard) {
   // Still under the session lock: without discard the stored transcript is complete on return, or
   // what could not be transcribed within the drain limit was given up and announced.
   if (pipeline) pipeline->shutdown(discard);
-  return publish("end", now);
+  SessionSnapshot ended = publish("end", now);
+  lock.unlock();
+  if (deps_.on_ended) deps_.on_ended(ended);
+  return ended;
 }
 
 Result<SessionSnapshot> SessionController::toggle_pause() {

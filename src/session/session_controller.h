@@ -13,7 +13,8 @@
 // current_live_session_id(), live_session_running() and recording_session_id() read that under a
 // mutex held only to copy a pointer. try_snapshot() takes the session lock without waiting, for a
 // fresh capture state (the pipeline's event emitter). The window callback of a start runs after
-// the session lock is released.
+// the session lock is released, and so does the ended callback: end() calls it on the ending thread
+// once the end has published and the session lock is free, so it may call the controller.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -63,6 +64,9 @@ struct SessionControllerDeps {
   // Shows the windows for a started session; errors are the callee's to ignore. Called without
   // any lock held. Optional.
   std::function<void(SessionMode mode)> show_windows = nullptr;
+  // Told of every successful end (whoever asked for it, with or without discard) with the ended
+  // snapshot; called by end() after publishing, without any lock held. Optional.
+  std::function<void(const SessionSnapshot& ended)> on_ended = nullptr;
   std::function<std::int64_t()> clock = now_ms;
 };
 

@@ -12,3 +12,5 @@ export const onCopilotAnswer = (h: (e: EventMap["copilot-answer"]) => void): Unl
 export const onAccountChanged = (h: (e: EventMap["account-changed"]) => void): Unlisten => listen("account-changed", h);
 export const onMainVisibilityChanged = (h: (visible: boolean) => void): Unlisten =>
   listen("main-visibility-changed", h);
+export const onPracticeAnswerRecorded = (h: (item: EventMap["practice-answer-recorded"]) => void): Unlisten =>
+  listen("practice-answer-recorded", h);

@@ -37,6 +37,8 @@ export interface PracticeItem {
   answer: string | null;
   feedback: PracticeFeedback | null;
   score: number | null;
+  /** Only on the item a recording just answered: the spoken answer was cut to the limit. */
+  answerCut?: boolean;
 }
 
 export interface NewPractice {

@@ -1,4 +1,5 @@
 // Records that cross the page/backend boundary, with the backend's own key names.
+import type { PracticeItem } from "./practice";
 
 export type Theme = "system" | "dark" | "light";
 export type AnswerStyle = "concise" | "detailed" | "star";
@@ -186,6 +187,8 @@ export interface EventMap {
   "account-changed": { status: AccountEventStatus };
   "main-visibility-changed": boolean;
   "app-notice": string;
+  /** A practice recording's answer was stored, however its session ended. */
+  "practice-answer-recorded": PracticeItem;
 }
 
 export type EventName = keyof EventMap;

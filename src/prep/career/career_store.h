@@ -32,7 +32,8 @@ struct CareerDeps {
 // The key as the context store's query carries it: ":" as "%3A" and " " as "%20", nothing else.
 std::string encode_context_key(std::string_view key);
 
-// The local value; else the service's copy (stored locally once fetched); else null.
+// The local value; else the service's copy, stored locally once fetched unless this device saved
+// the key while the fetch was in flight (then that newer value is kept and returned); else null.
 Result<Json> get_career_store(const CareerDeps& deps, std::string_view key);
 
 // Writes locally, then sends the value to the service when signed in.

@@ -36,14 +36,15 @@ Result<std::string> read_document_text(const std::filesystem::path& path) {
   if (error) return fail(Error::file(error.message()));
   if (size > kLargestFile) return fail(too_large());
 
-  auto bytes = files::read_all(path);
-  if (!bytes) return fail(bytes.error());
-  // The file may have grown since its size was read.
-  if (bytes->size() > kLargestFile) return fail(too_large());
+  // The file may have grown since its size was read: the read stops at the limit.
+  auto read = files::read_at_most(path, kLargestFile);
+  if (!read) return fail(read.error());
+  if (!*read) return fail(too_large());
+  const std::string& bytes = **read;
 
   auto format = document_format(path);
   if (!format) return fail(format.error());
-  auto raw = read_raw_text(*format, *bytes);
+  auto raw = read_raw_text(*format, bytes);
   if (!raw) return fail(raw.error());
   return normalise_document_text(*raw);
 }

@@ -101,8 +101,12 @@ Result<std::string> normalise_document_text(std::string_view text) {
   if (!has_enough_readable_characters(collapsed)) {
     return fail("No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.");
   }
-  if (collapsed.size() > kDocumentTextLimit) return text::take_scalars(collapsed, kDocumentTextLimit);
-  return collapsed;
+  if (collapsed.size() <= kDocumentTextLimit) return collapsed;
+  // The cut may fall right after a word, keeping the space or line feeds that followed it; those
+  // are the only white space a collapsed text holds.
+  std::string kept = text::take_scalars(collapsed, kDocumentTextLimit);
+  kept.erase(kept.find_last_not_of(" \n") + 1);
+  return kept;
 }
 
 }  // namespace orvane::prep

@@ -20,7 +20,7 @@ inline constexpr std::size_t kFewestReadableCharacters = 50;  // letters and dig
 std::string collapse_white_space(std::string_view text);
 
 // collapse_white_space, then the refusal of a text with fewer than 50 letters and digits (Unicode
-// alphabetic or numeric), then the first 30 000 scalar values.
+// alphabetic or numeric), then the first 30 000 scalar values, trimmed again after the cut.
 Result<std::string> normalise_document_text(std::string_view text);
 
 }  // namespace orvane::prep

@@ -1,7 +1,11 @@
 #include "prep/jobs/practice_service.h"
 
+#include <fmt/format.h>
+
 #include "api/api_client.h"
 #include "api/endpoints.h"
+#include "commands/events.h"
+#include "core/logging.h"
 #include "core/text.h"
 #include "prep/career/service_access.h"
 #include "prep/jobs/jobs_store.h"
@@ -82,37 +86,88 @@ Status PracticeService::record_start(std::string_view item_id) {
   if (!idle) return idle;
   {
     std::lock_guard lock(slot_mutex_);
-    recording_item_ = item->id;
+    slot_ = RecordingSlot{.item_id = item->id, .session_id = std::nullopt, .stopping = false};
+    ended_before_claimed_.reset();
   }
   auto started = deps_.session->start(session::SessionMode::Practice);
+  auto ours = [&] { return slot_ && slot_->item_id == item->id && !slot_->session_id; };
   if (!started) {
     std::lock_guard lock(slot_mutex_);
-    if (recording_item_ == item->id) recording_item_.reset();
+    if (ours()) slot_.reset();
     return std::unexpected(started.error());
   }
+  std::string session_id = started->session.id.value_or("");
+  bool ended_already = false;
+  {
+    std::lock_guard lock(slot_mutex_);
+    if (!ours()) return {};
+    if (ended_before_claimed_ == session_id) {
+      slot_.reset();
+      ended_already = true;
+    } else {
+      slot_->session_id = session_id;
+    }
+  }
+  if (ended_already) (void)finish_recording(item->id, session_id);
   return {};
 }
 
 Result<PracticeItem> PracticeService::record_stop() {
-  std::optional<std::string> item_id;
+  std::string item_id;
   {
     std::lock_guard lock(slot_mutex_);
-    item_id = std::exchange(recording_item_, std::nullopt);
+    if (!slot_) return fail(std::string(kNotRecording));
+    slot_->stopping = true;
+    item_id = slot_->item_id;
   }
-  if (!item_id) return fail(std::string(kNotRecording));
   auto ended = deps_.session->end(/*discard=*/false);
-  if (!ended) return std::unexpected(ended.error());
-  std::string session_id = ended->session.id.value_or("");
+  std::optional<std::string> session_id;
+  {
+    std::lock_guard lock(slot_mutex_);
+    if (!slot_ || slot_->item_id != item_id) return fail(std::string(kNotRecording));
+    // A refused end means another end got there first; its callback left the answer to this stop.
+    session_id = ended ? ended->session.id : slot_->session_id;
+    slot_.reset();
+  }
+  if (!session_id) return std::unexpected(ended.error());
+  return finish_recording(item_id, *session_id);
+}
+
+void PracticeService::on_session_ended(const session::SessionSnapshot& ended) {
+  if (ended.session.mode != session::SessionMode::Practice || !ended.session.id) return;
+  const std::string& session_id = *ended.session.id;
+  std::string item_id;
+  {
+    std::lock_guard lock(slot_mutex_);
+    if (!slot_ || slot_->stopping) return;
+    if (!slot_->session_id) {
+      ended_before_claimed_ = session_id;
+      return;
+    }
+    if (slot_->session_id != session_id) return;
+    item_id = slot_->item_id;
+    slot_.reset();
+  }
+  if (auto finished = finish_recording(item_id, session_id); !finished)
+    log::error(log::kPrep, fmt::format("Could not keep the recorded answer: {}", finished.error().message()));
+}
+
+Result<PracticeItem> PracticeService::finish_recording(const std::string& item_id, const std::string& session_id) {
   auto transcript = storage::get_transcript(deps_.db, session_id);
   if (!transcript) return std::unexpected(transcript.error());
   // Only the candidate's own voice becomes the answer.
-  std::string answer;
+  std::string spoken;
   for (const auto& segment : *transcript) {
     if (segment.source != "microphone") continue;
-    if (!answer.empty()) answer += ' ';
-    answer += segment.text;
+    if (!spoken.empty()) spoken += ' ';
+    spoken += segment.text;
   }
-  return set_practice_answer(deps_.db, *item_id, answer, session_id);
+  FittedAnswer answer = fit_spoken_answer(spoken);
+  auto item = set_practice_answer(deps_.db, item_id, answer.text, session_id);
+  if (!item) return item;
+  item->answer_cut = answer.cut;
+  if (deps_.events) deps_.events->emit("practice-answer-recorded", to_json(*item));
+  return item;
 }
 
 }  // namespace orvane::prep

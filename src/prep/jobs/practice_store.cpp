@@ -1,13 +1,13 @@
 #include "prep/jobs/practice_store.h"
 
+#include <algorithm>
+
 #include "core/ids.h"
 #include "core/text.h"
 #include "storage/database.h"
 
 namespace orvane::prep {
 namespace {
-
-constexpr std::size_t kMaxAnswer = 8000;
 
 constexpr std::string_view kItemColumns =
     "SELECT id, session_id, position, question, category, focus, answer, feedback_json, score FROM practice_items";
@@ -69,15 +69,17 @@ Status run_update(storage::Database& db, std::string_view sql, const auto& bind)
 }  // namespace
 
 Json to_json(const PracticeItem& item) {
-  return Json{{"id", item.id},
-              {"sessionId", item.session_id},
-              {"position", item.position},
-              {"question", item.question},
-              {"category", item.category},
-              {"focus", item.focus},
-              {"answer", item.answer ? Json(*item.answer) : Json(nullptr)},
-              {"feedback", item.feedback},
-              {"score", item.score ? Json(*item.score) : Json(nullptr)}};
+  Json out{{"id", item.id},
+           {"sessionId", item.session_id},
+           {"position", item.position},
+           {"question", item.question},
+           {"category", item.category},
+           {"focus", item.focus},
+           {"answer", item.answer ? Json(*item.answer) : Json(nullptr)},
+           {"feedback", item.feedback},
+           {"score", item.score ? Json(*item.score) : Json(nullptr)}};
+  if (item.answer_cut) out["answerCut"] = true;
+  return out;
 }
 
 Json to_json(const PracticeSummary& s) {
@@ -171,13 +173,26 @@ Status delete_practice(storage::Database& db, std::string_view session_id) {
 Result<PracticeItem> set_practice_answer(storage::Database& db, std::string_view item_id, std::string_view answer,
                                          std::optional<std::string_view> recording_session_id) {
   std::string trimmed = text::trim(answer);
-  if (text::scalar_count(trimmed) > kMaxAnswer) return fail("The answer is longer than 8,000 characters.");
+  if (text::scalar_count(trimmed) > kMaxAnswerCharacters) return fail("The answer is longer than 8,000 characters.");
   std::optional<std::string> stored = trimmed.empty() ? std::nullopt : std::optional(trimmed);
   auto updated = run_update(db, kSetAnswer, [&](storage::Statement& s) {
     s.bind(1, item_id).bind(2, stored).bind(3, recording_session_id).bind(4, now_ms());
   });
   if (!updated) return std::unexpected(updated.error());
   return get_practice_item(db, item_id);
+}
+
+FittedAnswer fit_spoken_answer(std::string_view answer) {
+  std::string trimmed = text::trim(answer);
+  if (text::scalar_count(trimmed) <= kMaxAnswerCharacters) return {std::move(trimmed), false};
+  std::string kept = text::take_scalars(trimmed, kMaxAnswerCharacters);
+  auto is_gap = [](char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; };
+  // The limit falls inside a word unless the next character is white space.
+  if (!is_gap(trimmed[kept.size()])) {
+    auto gap = std::find_if(kept.rbegin(), kept.rend(), is_gap);
+    if (gap != kept.rend()) kept.erase(static_cast<std::size_t>(kept.rend() - gap) - 1);
+  }
+  return {text::trim(kept), true};
 }
 
 Result<PracticeItem> set_practice_feedback(storage::Database& db, std::string_view item_id, const Json& feedback,

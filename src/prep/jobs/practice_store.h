@@ -31,9 +31,12 @@ struct PracticeItem {
   std::optional<std::string> answer;
   Json feedback;  // null without feedback
   std::optional<double> score;
+  // Not stored: the recording that just set this answer was longer than the limit and was cut.
+  bool answer_cut = false;
 };
 
-// {id, sessionId, position, question, category, focus, answer, feedback, score}
+// {id, sessionId, position, question, category, focus, answer, feedback, score}, and answerCut
+// true when the answer was just cut to fit.
 Json to_json(const PracticeItem& item);
 
 struct PracticeSummary {
@@ -82,6 +85,16 @@ Status delete_practice(storage::Database& db, std::string_view session_id);
 // replaces the stored one when given. Refuses an answer over 8,000 characters.
 Result<PracticeItem> set_practice_answer(storage::Database& db, std::string_view item_id, std::string_view answer,
                                          std::optional<std::string_view> recording_session_id = std::nullopt);
+
+inline constexpr std::size_t kMaxAnswerCharacters = 8000;
+
+// A transcribed answer made to fit the limit: trimmed and, when longer, cut after the last whole
+// word that fits (a single word longer than the limit is cut inside it).
+struct FittedAnswer {
+  std::string text;
+  bool cut = false;
+};
+FittedAnswer fit_spoken_answer(std::string_view answer);
 
 // Stores the feedback reply and its score.
 Result<PracticeItem> set_practice_feedback(storage::Database& db, std::string_view item_id, const Json& feedback,

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include "api/api_error.h"
 #include "core/files.h"
@@ -80,6 +82,44 @@ TEST_F(CareerCommands, MissingKeyIsFetchedOnceFromTheServiceWithItsKeyEncoded) {
   standin.fault({{"path", kContextPath}, {"status", 500}});
   EXPECT_TRUE(ok("get_career_store", {{"key", "career:roadmap"}}).is_null());
   EXPECT_TRUE(events_seen().empty() || events_seen().back().second["status"] != "signedOut");
+}
+
+TEST_F(CareerCommands, SaveMadeWhileTheServiceCopyIsFetchedIsNotOverwrittenByIt) {
+  sign_in();
+  const std::string key = "career:roadmap";
+  // The service's older copy arrives only after this device has saved a new value.
+  standin.fault({{"path", kContextPath},
+                 {"method", "GET"},
+                 {"status", 200},
+                 {"body", {{"key", key}, {"data", "older copy"}}},
+                 {"delayMs", 1500}});
+  auto fetch = std::async(std::launch::async, [&] { return call("get_career_store", {{"key", key}}); });
+  auto fetch_arrived = [&] {
+    for (const auto& r : standin.requests_to(kContextPath))
+      if (r["method"] == "GET") return true;
+    return false;
+  };
+  for (int i = 0; i < 1000 && !fetch_arrived(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_TRUE(fetch_arrived());
+  ok("save_career_store", {{"key", key}, {"value", "saved here"}});
+
+  auto fetched = fetch.get();
+  ASSERT_TRUE(fetched) << fetched.error();
+  // The fetch answers with what this device holds now.
+  EXPECT_EQ(*fetched, Json("saved here"));
+  EXPECT_EQ(ok("get_career_store", {{"key", key}}), Json("saved here"));
+}
+
+TEST_F(CareerCommands, RowThatIsNotJsonIsReplacedByTheServiceCopy) {
+  sign_in();
+  ASSERT_TRUE(db->with_db([](storage::Connection& c) {
+    return c.exec("INSERT INTO career_store (key, json, updated_at_ms) VALUES ('career:dna', '{broken', 1)");
+  }));
+  standin.fault(
+      {{"path", kContextPath}, {"method", "GET"}, {"status", 200}, {"body", {{"data", {{"archetype", "Builder"}}}}}});
+  EXPECT_EQ(ok("get_career_store", {{"key", "career:dna"}}), (Json{{"archetype", "Builder"}}));
+  EXPECT_EQ(ok("get_career_store", {{"key", "career:dna"}}), (Json{{"archetype", "Builder"}}));
+  EXPECT_EQ(standin.requests_to(kContextPath).size(), 1u);
 }
 
 TEST_F(CareerCommands, SavingMirrorsToTheServiceAndSurvivesItsFailure) {

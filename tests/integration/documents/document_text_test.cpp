@@ -62,6 +62,24 @@ TEST(NormaliseDocumentText, KeepsTheFirstThirtyThousandCharacters) {
   EXPECT_EQ(normalise_document_text(exactly + "y").value(), exactly);
 }
 
+TEST(NormaliseDocumentText, EndsWithoutWhiteSpaceWhereTheCutFallsAfterAWord) {
+  // The cut keeps a word followed by the space to the next word, by a line end, or by the blank
+  // line between paragraphs: the kept text ends with that word.
+  struct Case {
+    std::size_t word_length;
+    std::string gap;
+  };
+  const Case cases[] = {{29'999, " "}, {29'999, "\n"}, {29'998, "\n\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.gap));
+    const std::string word(c.word_length, 'w');
+    auto kept = normalise_document_text(word + c.gap + "next words");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), word.size());
+    EXPECT_TRUE(kept->ends_with('w'));
+  }
+}
+
 TEST(Utf8Lossy, ReplacesEachIllFormedSequenceOnce) {
   struct Case {
     std::string in, out;

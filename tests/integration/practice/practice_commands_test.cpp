@@ -7,6 +7,7 @@
 #include "api/api_error.h"
 #include "prep/account_commands.h"
 #include "prep/jobs/jobs_commands.h"
+#include "prep/jobs/practice_service.h"
 #include "recording_opener.h"
 #include "session/session_controller.h"
 #include "standin_process.h"
@@ -27,10 +28,22 @@ class PracticeCommands : public test::CommandFixture {
     account = prep::make_app_account(state.settings, events, platform::make_test_file_store(dir / "data"),
                                      std::make_shared<test::RecordingOpener>());
     controller = std::make_shared<session::SessionController>(session::SessionControllerDeps{
-        .database = *db, .events = events, .settings = state.settings, .prepare_pipeline = pipeline.prepare()});
-    prep::register_jobs_commands(
-        dispatcher, *db,
-        std::make_shared<prep::PracticeService>(prep::PracticeDeps{*db, state.settings, account, controller}));
+        .database = *db,
+        .events = events,
+        .settings = state.settings,
+        .prepare_pipeline = pipeline.prepare(),
+        .show_windows =
+            [this](session::SessionMode) {
+              if (while_windows_show) while_windows_show();
+            },
+        .on_ended =
+            [this](const session::SessionSnapshot& ended) {
+              if (practice_service) practice_service->on_session_ended(ended);
+            },
+    });
+    practice_service =
+        std::make_shared<prep::PracticeService>(prep::PracticeDeps{*db, state.settings, account, controller, &events});
+    prep::register_jobs_commands(dispatcher, *db, practice_service);
   }
   // The controller outlives this fixture inside the dispatcher's handlers: leave no pipeline
   // pointing at the script.
@@ -71,6 +84,8 @@ class PracticeCommands : public test::CommandFixture {
   test::PipelineScript pipeline;
   std::shared_ptr<prep::Account> account;
   std::shared_ptr<session::SessionController> controller;
+  std::shared_ptr<prep::PracticeService> practice_service;
+  std::function<void()> while_windows_show;  // runs inside a start, once the session is running
 };
 
 TEST_F(PracticeCommands, JobsAreCheckedTrimmedAndListedMostRecentlyUpdatedFirst) {
@@ -244,6 +259,75 @@ TEST_F(PracticeCommands, SpokenAnswerIsTheMicrophoneTranscript) {
   ok("practice_record_start", {{"itemId", item}});
   EXPECT_TRUE(ok("practice_record_stop")["answer"].is_null());
   EXPECT_EQ(refused("practice_feedback", {{"itemId", item}}), "Record or type an answer first.");
+}
+
+TEST_F(PracticeCommands, RecordingEndedWithoutStopStillBecomesTheAnswer) {
+  Json created = practice(1);
+  std::string item = created["items"][0]["id"];
+  // What the microphone heard is stored by the time the pipeline has shut down, with or without
+  // discarding what was still queued.
+  pipeline.inside_shutdown = [&] {
+    const std::string& id = pipeline.launched.back();
+    ASSERT_TRUE(storage::insert_segment(*db, {"m-" + id, id, "microphone", 0, 900, "I owned it.", {}, {}, 1}));
+  };
+  // The copilot's End, the live page's End and the end shortcut end without discarding; closing
+  // the app discards what is still queued.
+  for (bool discard : {false, true}) {
+    SCOPED_TRACE(discard);
+    ok("save_practice_answer", {{"itemId", item}, {"answer", "typed before"}});
+    ok("practice_record_start", {{"itemId", item}});
+    ASSERT_TRUE(controller->end(discard));
+    Json stored = ok("get_practice", {{"sessionId", created["sessionId"]}})[0];
+    EXPECT_EQ(stored["answer"], "I owned it.");
+    auto seen = events_seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), (std::pair<std::string, Json>{"practice-answer-recorded", stored}));
+    EXPECT_EQ(refused("practice_record_stop"), "Not recording an answer.");
+  }
+}
+
+TEST_F(PracticeCommands, RecordingEndedBeforeItsStartReturnedStillBecomesTheAnswer) {
+  Json created = practice(1);
+  std::string item = created["items"][0]["id"];
+  pipeline.inside_shutdown = [&] {
+    const std::string& id = pipeline.launched.back();
+    ASSERT_TRUE(storage::insert_segment(*db, {"m-" + id, id, "microphone", 0, 900, "Quick one.", {}, {}, 1}));
+  };
+  // The copilot window has just appeared and its End is pressed at once.
+  while_windows_show = [&] { ASSERT_TRUE(controller->end(false)); };
+  EXPECT_TRUE(ok("practice_record_start", {{"itemId", item}}).is_null());
+  EXPECT_EQ(ok("get_practice", {{"sessionId", created["sessionId"]}})[0]["answer"], "Quick one.");
+  EXPECT_EQ(refused("practice_record_stop"), "Not recording an answer.");
+}
+
+TEST_F(PracticeCommands, SpokenAnswerOverTheLimitIsCutAtAWordAndKeptWithANote) {
+  Json created = practice(1);
+  std::string item = created["items"][0]["id"];
+  // 7 995 characters, then a word that would cross the limit.
+  const std::string fits = std::string(7'990, 'a') + " bbbb";
+  pipeline.inside_shutdown = [&] {
+    const std::string& id = pipeline.launched.back();
+    ASSERT_TRUE(storage::insert_segment(*db, {"m1-" + id, id, "microphone", 0, 900, fits, {}, {}, 1}));
+    ASSERT_TRUE(storage::insert_segment(*db, {"m2-" + id, id, "microphone", 900, 1800, "overflowing", {}, {}, 2}));
+  };
+
+  ok("practice_record_start", {{"itemId", item}});
+  Json stopped = ok("practice_record_stop");
+  EXPECT_EQ(stopped["answer"], fits);
+  EXPECT_EQ(stopped["answerCut"], true);
+
+  // Ended from elsewhere: the same cut, announced with the note.
+  ok("practice_record_start", {{"itemId", item}});
+  ASSERT_TRUE(controller->end(/*discard=*/true));
+  auto seen = events_seen();
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.back().first, "practice-answer-recorded");
+  EXPECT_EQ(seen.back().second["answer"], fits);
+  EXPECT_EQ(seen.back().second["answerCut"], true);
+  // The stored item is the cut answer; the note belongs to the recording, not to later reads.
+  Json stored = ok("get_practice", {{"sessionId", created["sessionId"]}})[0];
+  EXPECT_EQ(stored["answer"], fits);
+  EXPECT_FALSE(stored.contains("answerCut"));
 }
 
 TEST_F(PracticeCommands, RecordingWaitsForTheLiveSessionToEnd) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <functional>
 #include <set>
+#include <thread>
 
 #include "core/files.h"
 #include "support/temp_dir.h"
@@ -82,6 +87,57 @@ TEST(Files, FailedWriteNamesTheStepsRealCause) {
   }
   EXPECT_EQ(test::read_file(dir / "a.json"), "old");
   EXPECT_EQ(test::read_file(dir / "folder" / "inside"), "kept");
+}
+
+TEST(Files, ReadAtMostGivesTheBytesUpToTheLimitAndNoneBeyond) {
+  test::TempDir dir;
+  test::write_file(dir / "empty", "");
+  test::write_file(dir / "exact", "12345");
+  test::write_file(dir / "over", "123456");
+  EXPECT_EQ(files::read_at_most(dir / "empty", 5).value(), "");
+  EXPECT_EQ(files::read_at_most(dir / "exact", 5).value(), "12345");
+  EXPECT_EQ(files::read_at_most(dir / "over", 5).value(), std::nullopt);
+  auto missing = files::read_at_most(dir / "missing", 5);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind(), Error::Kind::File);
+}
+
+// A file that keeps growing while it is read: a pipe whose writer would go on well past the limit.
+// The read gives up just past the limit, which ends the writer's stream early.
+TEST(Files, ReadAtMostStopsReadingJustPastTheLimit) {
+  test::TempDir dir;
+  const auto fifo = dir / "growing.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  constexpr std::size_t kLimit = 1 << 20;
+  constexpr std::size_t kOffered = 4 * kLimit;
+  // The writer learns that the reader has gone from EPIPE instead of being killed by SIGPIPE.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &previous), 0);
+
+  std::size_t written = 0;
+  std::thread writer([&] {
+    int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    const std::string chunk(64 * 1024, 'g');
+    while (written < kOffered) {
+      ssize_t n = ::write(fd, chunk.data(), chunk.size());
+      if (n <= 0) break;
+      written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+  });
+  auto read = files::read_at_most(fifo, kLimit);
+  // Lets a writer still waiting for a reader (the read failed to open the pipe) go on, and fail.
+  if (int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+  writer.join();
+  ::sigaction(SIGPIPE, &previous, nullptr);
+
+  ASSERT_TRUE(read) << read.error().message();
+  EXPECT_EQ(*read, std::nullopt);
+  // What the pipe and the last chunk held may have been written beyond what was read, no more.
+  EXPECT_LT(written, 2 * kLimit);
 }
 
 TEST_F(PrivateFiles, AtomicWriteCreatesOwnerOnlyFoldersAndFiles) {

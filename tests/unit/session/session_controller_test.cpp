@@ -56,6 +56,11 @@ class SessionControllerTest : public ::testing::Test {
               shown_for.push_back(mode);
               lock_free_when_shown = controller->try_snapshot().has_value();
             },
+        .on_ended =
+            [this](const session::SessionSnapshot& ended) {
+              ended_told.push_back(ended);
+              lock_free_when_ended_told = controller->try_snapshot().has_value();
+            },
         .clock = [this] { return clock_ms; },
     });
   }
@@ -84,6 +89,8 @@ class SessionControllerTest : public ::testing::Test {
   int tracker_resets = 0;
   std::vector<SessionMode> shown_for;
   bool lock_free_when_shown = false;
+  std::vector<session::SessionSnapshot> ended_told;
+  bool lock_free_when_ended_told = false;
   std::unique_ptr<session::SessionController> controller;
 
  private:
@@ -367,6 +374,23 @@ TEST_F(SessionControllerTest, AStartAfterTheExitBeganIsRefusedAsClosing) {
   EXPECT_EQ(refused.error().message(), "Orvane is closing.");
   EXPECT_TRUE(pipeline.launched.empty());
   EXPECT_TRUE(events_seen().empty());
+}
+
+TEST_F(SessionControllerTest, EveryEndIsToldWithTheEndedSnapshotAfterTheLockIsReleased) {
+  EXPECT_FALSE(controller->end(false));  // a refused end tells nobody
+  EXPECT_TRUE(ended_told.empty());
+  for (bool discard : {false, true}) {
+    SCOPED_TRACE(discard);
+    ASSERT_TRUE(controller->start(SessionMode::Practice));
+    lock_free_when_ended_told = false;
+    auto ended = controller->end(discard);
+    ASSERT_TRUE(ended);
+    ASSERT_FALSE(ended_told.empty());
+    EXPECT_EQ(session::to_json(ended_told.back()), session::to_json(*ended));
+    EXPECT_EQ(ended_told.back().session.status, SessionStatus::Ended);
+    EXPECT_TRUE(lock_free_when_ended_told);
+  }
+  EXPECT_EQ(ended_told.size(), 2u);
 }
 
 TEST_F(SessionControllerTest, TheExitHookEndsARunningSessionAtOnce) {

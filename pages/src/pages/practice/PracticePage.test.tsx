@@ -201,6 +201,25 @@ describe("practice session", () => {
     expect(screen.getByRole("button", { name: "Record again" })).toBeTruthy();
   });
 
+  it("takes the answer of a recording ended elsewhere, with a note when it was cut", async () => {
+    bridge.on("practice_record_start", () => null);
+    await openSession();
+    await userEvent.click(screen.getByRole("button", { name: "Next question" }));
+    await userEvent.click(screen.getByRole("button", { name: "Record answer" }));
+
+    // The copilot's End: the session ends, then the backend stores and announces the answer.
+    act(() => store.getState().setSession(snapshot("ended", { mode: "practice" })));
+    act(() => bridge.emit("practice-answer-recorded", { ...items[1], answer: "Sharded by tenant", answerCut: true }));
+    const box = screen.getByLabelText("Your answer") as HTMLTextAreaElement;
+    expect(box.value).toBe("Sharded by tenant");
+    expect(screen.getByText("Your answer was longer than 8,000 characters; the end was cut.")).toBeTruthy();
+    expect(bridge.callsOf("practice_record_stop")).toEqual([]);
+
+    // Editing the answer makes the note moot.
+    await userEvent.type(box, ".");
+    expect(screen.queryByText(/the end was cut/)).toBeNull();
+  });
+
   it("shows each question's saved answer from its first frame, never a passing Save answer", async () => {
     const added: Node[] = [];
     const watch = new MutationObserver((records) => records.forEach((r) => added.push(...r.addedNodes)));

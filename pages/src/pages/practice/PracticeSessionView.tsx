@@ -1,12 +1,13 @@
 // One practice session: the questions, the answer (typed or recorded) and the feedback on it.
 import { useEffect, useState } from "react";
-import { practiceApi, sessionApi } from "../../bridge";
+import { events, practiceApi, sessionApi } from "../../bridge";
 import type { PracticeItem } from "../../bridge/practice";
 import { textsOf } from "../../components/replyLists";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { useTranscript } from "../../stores/transcriptStore";
 import {
+  ANSWER_CUT_NOTE,
   MAX_ANSWER_CHARS,
   answerChanged,
   feedbackState,
@@ -32,6 +33,12 @@ export function PracticeSessionView({ sessionId, onBack }: { sessionId: string; 
   useEffect(() => {
     practiceApi.getPractice(sessionId).then(setItems, (e: Error) => setLoadError(e.message));
   }, [sessionId]);
+
+  // A recording ended without Stop (the copilot's End, the end shortcut) still stores its answer.
+  useEffect(
+    () => events.onPracticeAnswerRecorded((next) => setItems((list) => (list ? replaceItem(list, next) : list))),
+    [],
+  );
 
   const item = items?.[index] ?? null;
   // The box follows the current item's saved answer, set while rendering: an effect would show the
@@ -123,6 +130,7 @@ export function PracticeSessionView({ sessionId, onBack }: { sessionId: string; 
                   value={box}
                   onChange={(e) => setBox(e.target.value)}
                 />
+                {item.answerCut && !answerChanged(box, item) ? <p className="muted">{ANSWER_CUT_NOTE}</p> : null}
               </>
             )}
             <ErrorLine message={error} />

@@ -3,6 +3,8 @@ import type { Job } from "../../bridge";
 import type { PracticeItem, PracticeSummary } from "../../bridge/practice";
 
 export const MAX_ANSWER_CHARS = 8000;
+/** Shown under a recorded answer that was cut to fit the limit. */
+export const ANSWER_CUT_NOTE = "Your answer was longer than 8,000 characters; the end was cut.";
 
 export const FOCUS_CHOICES = [
   { value: "mixed", label: "Mixed" },
