@@ -1,5 +1,5 @@
-// The career store (JSON values kept on this PC and mirrored to the account) and the service proxy
-// the career pages use to reach "/api/..." paths with the account token.
+// The career store (JSON values kept on this PC and mirrored to the account), the service proxy
+// the career pages use to reach "/api/..." paths with the account token, and their saved files.
 import { invoke } from "./client";
 
 /** The stored value of `key`, or null when there is none. */
@@ -13,3 +13,5 @@ export const del = <T>(path: string) => invoke<T>("career_api_delete", { path })
 /** POSTs `body` and writes the reply to `savePath`; resolves with the number of bytes written. */
 export const download = (path: string, body: unknown, savePath: string) =>
   invoke<number>("career_api_download", { path, body, savePath });
+/** Writes `text` (UTF-8) to `path`, a file the user chose; resolves with the number of bytes written. */
+export const saveTextFile = (path: string, text: string) => invoke<number>("save_text_file", { path, text });

@@ -45,6 +45,20 @@ it("runs no timer while the window is hidden and shows the current time when it 
   expect(screen.getByText("01:08")).toBeTruthy();
 });
 
+it("refreshes twice a second, so a second boundary shows within half a second", () => {
+  const store = createAppStore();
+  // Half a second past 00:04: the next refresh must already show 00:05.
+  store.getState().setSession(snapshot("active", { activeMs: 4500 }));
+  render(
+    <AppStoreProvider value={store}>
+      <SessionTimer />
+    </AppStoreProvider>,
+  );
+  expect(screen.getByText("00:04")).toBeTruthy();
+  act(() => vi.advanceTimersByTime(500));
+  expect(screen.getByText("00:05")).toBeTruthy();
+});
+
 it("keeps no timer for a paused session", () => {
   const store = createAppStore();
   store.getState().setSession(snapshot("paused", { activeMs: 65_000 }));

@@ -3,6 +3,9 @@ import { useAppStore } from "../stores/appStore";
 import { durationText, sessionElapsedMs } from "./duration";
 import { usePageVisible } from "./pageVisibility";
 
+/** Twice a second, so the shown second never lags the real one by a whole second. */
+const REFRESH_MS = 500;
+
 export function SessionTimer() {
   const session = useAppStore((s) => s.session);
   const receivedAt = useAppStore((s) => s.sessionReceivedAt);
@@ -14,7 +17,7 @@ export function SessionTimer() {
   useEffect(() => {
     if (!ticking) return;
     setNow(Date.now());
-    const timer = setInterval(() => setNow(Date.now()), 1000);
+    const timer = setInterval(() => setNow(Date.now()), REFRESH_MS);
     return () => clearInterval(timer);
   }, [ticking]);
 

@@ -126,3 +126,12 @@ it("follows the end of the list as lines are added", () => {
   rerender([...segments, seg({ id: "seg-2", startMs: 70_000 })]);
   expect(list.scrollTop).toBe(800);
 });
+
+it("keeps following a full list, where a new line pushes the oldest out", () => {
+  const { rerender } = renderList([seg({ id: "seg-1" }), seg({ id: "seg-2", startMs: 70_000 })]);
+  const list = screen.getByRole("list");
+  Object.defineProperty(list, "scrollHeight", { configurable: true, value: 800 });
+  list.scrollTop = 0;
+  rerender([seg({ id: "seg-2", startMs: 70_000 }), seg({ id: "seg-3", startMs: 80_000 })]);
+  expect(list.scrollTop).toBe(800);
+});

@@ -27,10 +27,12 @@ export function TranscriptList({ segments, follow = true, empty, onSegmentSaved 
   const [editing, setEditing] = useState<string | null>(null);
   const listRef = useRef<HTMLOListElement>(null);
 
+  // A full list keeps its length as lines come and go, so the newest line's id is followed too.
+  const newestId = segments.at(-1)?.id;
   useEffect(() => {
     const list = listRef.current;
     if (follow && list) list.scrollTop = list.scrollHeight;
-  }, [follow, segments.length]);
+  }, [follow, segments.length, newestId]);
 
   if (segments.length === 0) return <p className="transcript-empty muted">{empty}</p>;
   return (
@@ -102,12 +104,16 @@ function LineEditor({
     }
   };
 
+  // The editor's keys stop here: the page's own Enter and Escape (the copilot's approve, dismiss
+  // or hide) would act on something else once the editor has closed.
   const onKeyDown = (e: KeyboardEvent<HTMLTextAreaElement>) => {
     if (e.key === "Enter" && !e.shiftKey) {
       e.preventDefault();
+      e.stopPropagation();
       void save();
     } else if (e.key === "Escape") {
       e.preventDefault();
+      e.stopPropagation();
       closed.current = true;
       onClose();
     }

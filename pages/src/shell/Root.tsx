@@ -14,6 +14,7 @@ export function Root() {
   const store = useAppStoreApi();
   const transcript = useTranscriptStoreApi();
   const sessionId = useAppStore((s) => s.session?.id ?? null);
+  const capturing = useAppStore((s) => s.session?.status === "active" || s.session?.status === "paused");
   const theme = useAppStore((s) => s.settings?.theme);
   useTheme(theme);
 
@@ -39,8 +40,8 @@ export function Root() {
     return () => unlisten.forEach((stop) => stop());
   }, [store, transcript]);
 
-  // A new session starts with an empty transcript and no notices.
-  useEffect(() => transcript.getState().attach(sessionId), [transcript, sessionId]);
+  // A new session starts with an empty transcript and only the notices its start produced.
+  useEffect(() => transcript.getState().attach(sessionId, capturing), [transcript, sessionId, capturing]);
 
   const View = windowLabel() === "copilot" ? CopilotView : MainShell;
   return (

@@ -114,6 +114,23 @@ describe("page root", () => {
     expect(transcript.getState().segments.map((s) => s.id)).toEqual(["stored-s-2"]);
   });
 
+  it("keeps a source failure reported while the session starts, before its id is attached", async () => {
+    const transcript = createTranscriptStore();
+    bridge.on("get_transcript", () => []);
+    renderWith(
+      <TranscriptStoreProvider value={transcript}>
+        <Root />
+      </TranscriptStoreProvider>,
+    );
+    await screen.findByRole("heading", { name: "Prepare smarter. Practice confidently. Perform better." });
+    bridge.on("get_session", () => snapshot("active", { id: "s-new" }));
+    await act(async () =>
+      bridge.emit("pipeline-event", { kind: "sourceFailed", source: "microphone", message: "No microphone found." }),
+    );
+    expect(transcript.getState().sessionId).toBe("s-new");
+    expect(transcript.getState().notices).toEqual(["Microphone stopped: No microphone found."]);
+  });
+
   it("shows the copilot panel in the copilot window", async () => {
     bridge.windowLabel = "copilot";
     renderWith(<Root />);

@@ -115,6 +115,43 @@ describe("the store", () => {
     expect(store.getState()).toMatchObject({ sessionId: "s-2", segments: [], notices: [] });
   });
 
+  // A source that fails while a session starts is reported before the new session's id is known.
+  describe("notices that arrive before their session is attached", () => {
+    const micFailed: PipelineEvent = { kind: "sourceFailed", source: "microphone", message: "No microphone found." };
+
+    it("keeps them for the session that follows no session", () => {
+      const store = createTranscriptStore();
+      store.getState().handle(micFailed);
+      store.getState().attach("s-2", true);
+      expect(store.getState().notices).toEqual(["Microphone stopped: No microphone found."]);
+    });
+
+    it("keeps them for the session that follows an ended one, and drops the ended one's own", () => {
+      const store = createTranscriptStore();
+      store.getState().attach(SESSION, true);
+      store.getState().handle({ kind: "transcriberFailed", message: "from the first session" });
+      store.getState().attach(SESSION, false);
+      store.getState().handle(micFailed);
+      store.getState().attach("s-2", true);
+      expect(store.getState().notices).toEqual(["Microphone stopped: No microphone found."]);
+      // Once attached they belong to that session and go with it.
+      store.getState().attach("s-3", true);
+      expect(store.getState().notices).toEqual([]);
+    });
+
+    it("does not bring back one that was dismissed before the session arrived", () => {
+      const store = createTranscriptStore();
+      store.getState().attach(SESSION, true);
+      store.getState().handle({ kind: "transcriberFailed", message: "from the first session" });
+      store.getState().attach(SESSION, false);
+      store.getState().handle(micFailed);
+      store.getState().handle({ kind: "segmentDropped", source: "systemAudio" });
+      store.getState().dismissNotice(1);
+      store.getState().attach("s-2", true);
+      expect(store.getState().notices).toEqual([FALLING_BEHIND]);
+    });
+  });
+
   it("shows a failed load as a notice that can be dismissed", async () => {
     bridge.on("get_transcript", () => {
       throw "Database error: disk I/O error";

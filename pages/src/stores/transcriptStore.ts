@@ -13,7 +13,15 @@ import {
 } from "./transcript";
 
 export interface TranscriptState extends TranscriptData {
-  attach(sessionId: string | null): void;
+  /** The followed session captures (active or paused); pipeline events then belong to it. */
+  running: boolean;
+  /**
+   * How many of the last notices arrived while no running session was followed: they come from
+   * the next session (a source failing while it starts), so attaching that session keeps them.
+   */
+  unclaimed: number;
+  /** Follows `sessionId`; `running` says whether it captures (a non-null id is taken as running). */
+  attach(sessionId: string | null, running?: boolean): void;
   handle(event: PipelineEvent): void;
   replaceSegment(segment: TranscriptSegment): void;
   dismissNotice(index: number): void;
@@ -22,11 +30,19 @@ export interface TranscriptState extends TranscriptData {
 export function createTranscriptStore() {
   return createStore<TranscriptState>()((set, get) => ({
     ...emptyTranscript(),
+    running: false,
+    unclaimed: 0,
 
-    attach(sessionId) {
-      if (sessionId === get().sessionId) return;
-      const { transcriber } = get();
-      set({ ...emptyTranscript(), transcriber, sessionId });
+    attach(sessionId, running = sessionId !== null) {
+      const current = get();
+      if (sessionId === current.sessionId) {
+        // From the moment a session stops, what arrives is the next session's.
+        if (running !== current.running) set({ running, unclaimed: 0 });
+        return;
+      }
+      const { transcriber, notices, unclaimed } = current;
+      const kept = unclaimed > 0 ? notices.slice(-unclaimed) : [];
+      set({ ...emptyTranscript(), transcriber, sessionId, notices: kept, running, unclaimed: 0 });
       if (sessionId === null) return;
       recordsApi.getTranscript(sessionId).then(
         (segments) => {
@@ -44,11 +60,18 @@ export function createTranscriptStore() {
     handle(event) {
       const data = get();
       const next = applyPipelineEvent(data, event);
-      if (next !== data) set(next);
+      if (next === data) return;
+      const added = next.notices.length - data.notices.length;
+      set(data.running || added <= 0 ? next : { ...next, unclaimed: data.unclaimed + added });
     },
 
     replaceSegment: (segment) => set({ segments: replaceSegmentIn(get().segments, segment) }),
-    dismissNotice: (index) => set({ notices: get().notices.filter((_, i) => i !== index) }),
+    dismissNotice: (index) => {
+      const { notices, unclaimed } = get();
+      if (index < 0 || index >= notices.length) return;
+      const wasUnclaimed = index >= notices.length - unclaimed;
+      set({ notices: notices.filter((_, i) => i !== index), unclaimed: unclaimed - (wasUnclaimed ? 1 : 0) });
+    },
   }));
 }
 

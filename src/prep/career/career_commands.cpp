@@ -2,6 +2,7 @@
 
 #include "commands/reply.h"
 #include "prep/career/career_proxy.h"
+#include "prep/career/saved_file.h"
 
 namespace orvane::prep {
 namespace {
@@ -45,6 +46,16 @@ void register_career_commands(commands::Dispatcher& dispatcher, CareerDeps deps)
                   [deps](const Call& call) -> Reply {
                     auto written =
                         download_career_file(deps, call.string("path"), call.args.at("body"), call.string("savePath"));
+                    if (!written) return std::unexpected(written.error().message());
+                    return Json(*written);
+                  }});
+
+  // A text the page built (a report export), saved where the user's save dialog pointed.
+  dispatcher.add({"save_text_file",
+                  {{"path", ArgType::String}, {"text", ArgType::String}},
+                  RunsOn::Pool,
+                  [](const Call& call) -> Reply {
+                    auto written = save_user_file(call.string("path"), call.string("text"));
                     if (!written) return std::unexpected(written.error().message());
                     return Json(*written);
                   }});

@@ -1,5 +1,5 @@
 #pragma once
-// The career store and service proxy commands; all of them run on the worker pool.
+// The career store, service proxy and file saving commands; all of them run on the worker pool.
 #include "commands/dispatcher.h"
 #include "prep/career/career_store.h"
 

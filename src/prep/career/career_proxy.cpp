@@ -1,8 +1,7 @@
 #include "prep/career/career_proxy.h"
 
 #include "api/api_client.h"
-#include "core/files.h"
-#include "core/ids.h"
+#include "prep/career/saved_file.h"
 #include "prep/career/service_access.h"
 #include "settings/settings_store.h"
 
@@ -73,15 +72,7 @@ Result<std::uint64_t> download_career_file(const CareerDeps& deps, std::string_v
   auto bytes = client.download(path, *token, body);
   if (!bytes) return fail(service_failure(deps.account, bytes.error()));
 
-  // A temporary name of its own, so two downloads to one file never share it.
-  auto temp = save_path;
-  temp += "." + new_id() + ".part";
-  if (auto written = files::write_atomically(save_path, temp, *bytes); !written) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return fail("Could not save the file: " + written.error().detail());
-  }
-  return bytes->size();
+  return save_user_file(save_path, *bytes);
 }
 
 }  // namespace orvane::prep

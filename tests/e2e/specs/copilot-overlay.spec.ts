@@ -98,6 +98,67 @@ test('an interviewer question heard in a live session becomes a card awaiting ap
   await expect(page.getByRole('region', { name: 'Live speech' })).toContainText('Listening');
 });
 
+test('Enter in a card\'s question editor and Escape in a transcript line editor act on that editor only', async ({
+  host,
+  standin,
+  page,
+}) => {
+  await hearQuestion(host, page, standin!.url);
+  const card = page.getByRole('article', { name: 'Q1' });
+  await expect(card).toContainText('Awaiting approval', { timeout: 30_000 });
+
+  // Enter saves the edited question; the card stays, still waiting for approval.
+  await card.getByRole('button', { name: 'Edit question' }).click();
+  await card.getByRole('textbox', { name: 'Edit question' }).fill('Why did you disagree with your manager?');
+  await page.keyboard.press('Enter');
+  await expect(card.getByRole('textbox', { name: 'Edit question' })).toHaveCount(0);
+  await expect(card).toContainText('Interviewer: Why did you disagree with your manager?');
+  await expect(card).toContainText('Awaiting approval');
+  expect(await answerRequests(standin!.url)).toBe(0);
+
+  // Escape closes the line editor; the pending card and the window stay.
+  const transcript = page.getByRole('group').filter({ hasText: 'Full transcript' });
+  await transcript.getByRole('button', { name: /edit transcript/i }).first().click();
+  const lineEditor = transcript.getByRole('textbox', { name: 'Edit transcript line' });
+  await expect(lineEditor).toBeFocused();
+  await page.keyboard.press('Escape');
+  await expect(lineEditor).toHaveCount(0);
+  await expect(card).toContainText('Awaiting approval');
+  expect((await windowsState(host)).copilot.visible).toBe(true);
+
+  // Enter on an unchanged line closes its editor at once; it approves nothing.
+  await transcript.getByRole('button', { name: /edit transcript/i }).first().click();
+  await expect(lineEditor).toBeFocused();
+  await page.keyboard.press('Enter');
+  await expect(lineEditor).toHaveCount(0);
+  await expect(card).toContainText('Awaiting approval');
+  expect(await answerRequests(standin!.url)).toBe(0);
+});
+
+test('the transcript follows the newest line once it is taller than its box', async ({ host, standin, page }) => {
+  await signUp(host);
+  const started = await host.invoke('start_session', { mode: 'live' });
+  expect(started.ok).toBe(true);
+  const sessionId = (started.value as { id: string }).id;
+  // Forty stored lines, as after a long stretch of the interview.
+  const rows = Array.from({ length: 40 }, (_, i) => {
+    const n = i + 1;
+    return `('line-${n}', '${sessionId}', 'systemAudio', ${n * 2000}, ${n * 2000 + 1500}, 'Transcript line ${n}', 0.9, ${Date.now()})`;
+  });
+  await run('sqlite3', [
+    '-cmd',
+    '.timeout 5000',
+    join(host.dataDir, 'orvane.db'),
+    `INSERT INTO transcript_segments (id, session_id, source, start_ms, end_ms, text, confidence, created_at_ms) VALUES ${rows.join(', ')};`,
+  ]);
+
+  await openCopilot(host, page);
+  const transcript = page.getByRole('group').filter({ hasText: 'Full transcript' });
+  await expect(transcript.getByText('Transcript line 1', { exact: true })).toBeAttached();
+  await expect(transcript.getByText('Transcript line 40', { exact: true })).toBeInViewport();
+  await expect(transcript.getByText('Transcript line 1', { exact: true })).not.toBeInViewport();
+});
+
 test('the window keys open panels, size the text, hide the transcript and hide the window', async ({
   host,
   page,

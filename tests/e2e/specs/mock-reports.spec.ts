@@ -1,3 +1,6 @@
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { expect, signUp, test } from './fixtures';
 import { bodiesSent } from './rehearsalHelpers';
 
@@ -39,9 +42,25 @@ test('a mock interview answered once produces a report that opens', async ({ hos
   expect(sessions[0].completed).toBe(true);
   expect(sessions[0].reportId).toBe(reports[0].id);
 
-  const download = page.waitForEvent('download');
-  await page.getByRole('button', { name: 'Export Report (.md)' }).click();
-  expect((await download).suggestedFilename()).toBe(`orvane-performance-report-${reports[0].id}.md`);
+  // The export goes through the save dialog and is written by the backend.
+  const dir = mkdtempSync(join(tmpdir(), 'orvane-report-'));
+  try {
+    const out = join(dir, 'report.md');
+    await host.queueDialogs([out]);
+    await page.getByRole('button', { name: 'Export Report (.md)' }).click();
+    const notice = page.getByText(/^Saved report \(\d+ KB\)$/);
+    await expect(notice).toBeVisible();
+    const kb = Number((await notice.textContent())!.match(/\((\d+) KB\)/)![1]);
+    expect(kb).toBe(Math.max(1, Math.round(statSync(out).size / 1024)));
+    expect((await host.askedDialogs())[0]).toMatchObject({
+      kind: 'save',
+      defaultName: `orvane-performance-report-${reports[0].id}.md`,
+      filters: [{ name: 'Markdown', extensions: ['md'] }],
+    });
+    expect(readFileSync(out, 'utf8').split('\n')[0]).toMatch(/^# Orvane Interview Performance Report — Data Engineer/);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
 });
 
 test('a stored report opens on the reports page without metrics it lacks', async ({ host, page }) => {

@@ -207,5 +207,23 @@ TEST_F(CareerCommands, DownloadWritesTheReplyAndAFailureLeavesTheFileAlone) {
   EXPECT_TRUE(refused("career_api_download", args).starts_with("Could not save the file: "));
 }
 
+TEST_F(CareerCommands, SavedTextReplacesTheChosenFileWholeAndReportsItsBytes) {
+  auto target = dir / "reports" / "orvane-performance-report-r1.md";
+  std::filesystem::create_directories(target.parent_path());
+  std::ofstream(target) << "an older, longer export that must not show through";
+
+  // UTF-8 text: the count is of bytes, as the page shows it.
+  const std::string text = "# Orvane Interview Performance Report \u2014 Analyst\n\nDate: 14.12.2026\n";
+  EXPECT_EQ(ok("save_text_file", {{"path", target.string()}, {"text", text}}), text.size());
+  EXPECT_EQ(files::read_all(target).value_or(""), text);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(target.parent_path()), {}), 1);
+  EXPECT_TRUE(standin.requests().empty());
+
+  // A folder in the way of the file: nothing is saved, with the system's reason.
+  EXPECT_TRUE(refused("save_text_file", {{"path", target.parent_path().string()}, {"text", "x"}})
+                  .starts_with("Could not save the file: "));
+  EXPECT_EQ(files::read_all(target).value_or(""), text);
+}
+
 }  // namespace
 }  // namespace orvane

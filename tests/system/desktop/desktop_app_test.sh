@@ -329,6 +329,56 @@ page_state() {
 }
 page_state
 
+# --- a report exported from its page is saved where the save dialog points ---------------------------
+# The web view takes no downloads: the page asks for a path with the save dialog and the app writes
+# the Markdown file there. Without a session bus the account can't be read, so the shell opens.
+report_export() {
+  use_home report_export
+  local failures_before=$failures log="$work/report-export.log" out="$work/exports/report.md"
+  mkdir -p "$work/exports"
+  "$app" >"$log" 2>&1 &
+  local app_pid=$!
+  pids+=($app_pid)
+  check "the main page for the export is ready" wait_for 60 in_log "$log" "Window main: first command"
+  # A report as the mock interview page stores it.
+  local report='[{"id":"rep-1","sessionId":"mock-1","role":"Data Engineer","company":"Acme","interviewType":"technical",
+    "createdAtMs":1767225600000,"overallScore":7,"overallAssessment":"Clear and structured.","disclaimer":"Practice only.",
+    "categoryScores":[{"category":"Clarity","score":7,"rationale":"Structured"}],"strongestAnswers":[],
+    "weakestAnswers":[],"improvementRoadmap":[]}]'
+  sqlite3 -cmd '.timeout 5000' "$data/orvane.db" \
+    "INSERT INTO career_store (key, json, updated_at_ms) VALUES ('career:reports', '$report', 0)" ||
+    echo "FAILED: the report could not be stored"
+  local main dialog
+  main=$(xdotool search --onlyvisible --name '^Orvane$' | head -n1)
+  save_dialog() { dialog=$(xdotool search --onlyvisible --name '^Save File$' 2>/dev/null | head -n1); [[ -n "$dialog" ]]; }
+  # In window coordinates: "Performance Reports" in the sidebar, then "Export Report (.md)"; the
+  # dialog takes the whole path in its name field. A busy machine may still be drawing the page when
+  # a click lands, so the step is tried up to three times.
+  export_through_page() {
+    xdotool mousemove --window "$main" 83 367 click 1
+    sleep 2
+    xdotool mousemove --window "$main" 1047 99 click 1
+    wait_for 10 save_dialog || return 1
+    xdotool windowactivate --sync "$dialog" >/dev/null 2>&1
+    xdotool key ctrl+a
+    xdotool type --delay 20 "$out"
+    xdotool key Return
+    wait_for 10 test -s "$out"
+  }
+  export_with_retries() { export_through_page || export_through_page || export_through_page; }
+  check "the export is saved through the save dialog" export_with_retries
+  check "the saved file is the report in Markdown" \
+    bash -c "head -n1 '$out' | grep -qx '# Orvane Interview Performance Report — Data Engineer (Acme)' &&
+      grep -qx -- '- \*\*Clarity: 7/10\*\* — Structured' '$out'"
+  check "no temporary file is left beside it" test "$(ls "$work/exports")" = report.md
+  kill -TERM "$app_pid"
+  wait_for 20 bash -c "! kill -0 $app_pid 2>/dev/null"
+  if kill -0 "$app_pid" 2>/dev/null; then kill -9 "$app_pid"; fi
+  wait "$app_pid" 2>/dev/null
+  if ((failures > failures_before)); then echo "--- report export log"; cat "$log"; cat "$out" 2>/dev/null; fi
+}
+report_export
+
 if ((failures)); then
   echo "--- first start log"; cat "$work/first.log"
   echo "--- newer database log"; cat "$work/newer.log"

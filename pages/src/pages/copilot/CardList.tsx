@@ -78,8 +78,10 @@ function PendingCard({ card, n, cardRef }: CardProps) {
     setDraft(null);
   };
   const onEditKey = (e: KeyboardEvent<HTMLTextAreaElement>) => {
+    // The editor's keys stop here: the window's own Enter and Escape would approve or dismiss a card.
     if (e.key === "Enter" && !e.shiftKey) {
       e.preventDefault();
+      e.stopPropagation();
       saveDraft();
     } else if (e.key === "Escape") {
       e.preventDefault();

@@ -1,7 +1,8 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { beforeEach, describe, expect, it, vi } from "vitest";
-import { installMockBridge } from "../../bridge/mock";
+import { beforeEach, describe, expect, it } from "vitest";
+import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import ReportsPage from "./ReportsPage";
 import type { PerformanceReport } from "./reportRules";
 
@@ -23,15 +24,22 @@ const report = (id: string, extra: Partial<PerformanceReport> = {}): Performance
 });
 
 let reports: PerformanceReport[] | null;
+let bridge: MockBridge;
+let store: AppStore;
 
 async function renderPage() {
-  render(<ReportsPage />);
+  store = createAppStore();
+  render(
+    <AppStoreProvider value={store}>
+      <ReportsPage />
+    </AppStoreProvider>,
+  );
   await act(async () => {});
 }
 
 beforeEach(() => {
   reports = null;
-  installMockBridge().on("get_career_store", () => reports);
+  bridge = installMockBridge().on("get_career_store", () => reports);
 });
 
 describe("performance reports page", () => {
@@ -56,27 +64,41 @@ describe("performance reports page", () => {
     expect(screen.getByText("1.9s")).toBeTruthy();
   });
 
-  it("exports the selected report as a Markdown download", async () => {
+  it("exports the selected report through the save dialog, once while busy, and names its size", async () => {
     reports = [report("rep-5", { company: "" })];
-    const blobs: Blob[] = [];
-    URL.createObjectURL = vi.fn((blob: Blob) => {
-      blobs.push(blob);
-      return "blob:report";
-    });
-    URL.revokeObjectURL = vi.fn();
-    let downloaded = "";
-    vi.spyOn(HTMLAnchorElement.prototype, "click").mockImplementation(function (this: HTMLAnchorElement) {
-      downloaded = this.download;
+    const written = deferred<number>();
+    bridge.on("shell:save_file_dialog", () => "/home/jane/report.md").on("save_text_file", () => written.promise);
+    await renderPage();
+    const button = screen.getByRole("button", { name: "Export Report (.md)" });
+    await userEvent.click(button);
+    await userEvent.click(button);
+    expect(button).toHaveProperty("disabled", true);
+    await act(async () => written.resolve(1536));
+
+    expect(bridge.callsOf("shell:save_file_dialog")).toEqual([
+      { defaultName: "orvane-performance-report-rep-5.md", filters: [{ name: "Markdown", extensions: ["md"] }] },
+    ]);
+    const saves = bridge.callsOf("save_text_file");
+    expect(saves).toHaveLength(1);
+    expect(saves[0].path).toBe("/home/jane/report.md");
+    expect((saves[0].text as string).split("\n")[0]).toBe("# Orvane Interview Performance Report — Role rep-5");
+    expect(store.getState().notice).toBe("Saved report (2 KB)");
+    expect(button).toHaveProperty("disabled", false);
+  });
+
+  it("saves nothing when the dialog is cancelled, and shows a failed save's sentence", async () => {
+    reports = [report("rep-5")];
+    bridge.on("shell:save_file_dialog", () => null).on("save_text_file", () => {
+      throw "Could not save the file: Permission denied";
     });
     await renderPage();
     await userEvent.click(screen.getByRole("button", { name: "Export Report (.md)" }));
-    expect(downloaded).toBe("orvane-performance-report-rep-5.md");
-    expect(blobs[0].type).toBe("text/markdown;charset=utf-8");
-    const text = await new Promise<string>((resolve) => {
-      const reader = new FileReader();
-      reader.onload = () => resolve(reader.result as string);
-      reader.readAsText(blobs[0]);
-    });
-    expect(text.split("\n")[0]).toBe("# Orvane Interview Performance Report — Role rep-5");
+    expect(bridge.callsOf("save_text_file")).toEqual([]);
+    expect(store.getState().notice).toBeNull();
+
+    bridge.on("shell:save_file_dialog", () => "/read-only/report.md");
+    await userEvent.click(screen.getByRole("button", { name: "Export Report (.md)" }));
+    expect(screen.getByRole("alert").textContent).toContain("Could not save the file: Permission denied");
+    expect(store.getState().notice).toBeNull();
   });
 });

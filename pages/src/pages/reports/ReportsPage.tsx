@@ -1,9 +1,11 @@
 // Performance reports of mock interviews: the list, the chosen report, printing and Markdown export.
 import { useEffect, useState } from "react";
-import { careerServiceApi } from "../../bridge";
+import { careerServiceApi, dialogs } from "../../bridge";
 import { listOf as list } from "../../components/replyLists";
 import { REPORTS_KEY } from "../mock/mockRules";
 import { ErrorLine } from "../../components/ErrorLine";
+import { useSingleAction } from "../../components/singleAction";
+import { useAppStore } from "../../stores/appStore";
 import "../career.css";
 import "../practice/rehearsal.css";
 import {
@@ -13,25 +15,16 @@ import {
   reportListLine,
   reportMarkdown,
   roleLine,
+  savedReportNotice,
   type PerformanceReport,
 } from "./reportRules";
-
-function download(report: PerformanceReport) {
-  const blob = new Blob([reportMarkdown(report)], { type: "text/markdown;charset=utf-8" });
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement("a");
-  link.href = url;
-  link.download = reportFileName(report);
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 0);
-}
 
 export default function ReportsPage() {
   const [reports, setReports] = useState<PerformanceReport[] | null>(null);
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const { busy, run } = useSingleAction<"export">(setError);
+  const showNotice = useAppStore((s) => s.showNotice);
 
   useEffect(() => {
     careerServiceApi.getStore<PerformanceReport[]>(REPORTS_KEY).then(
@@ -48,6 +41,17 @@ export default function ReportsPage() {
   }, []);
 
   const selected = reports?.find((r) => r.id === selectedId) ?? null;
+  // Saved through the save dialog and a backend write: the desktop's web view takes no downloads.
+  const exportReport = (report: PerformanceReport) =>
+    run("export", async () => {
+      const path = await dialogs.saveFileDialog({
+        defaultName: reportFileName(report),
+        filters: [{ name: "Markdown", extensions: ["md"] }],
+      });
+      if (!path) return;
+      const bytes = await careerServiceApi.saveTextFile(path, reportMarkdown(report));
+      showNotice(savedReportNotice(bytes));
+    });
   return (
     <div className="career-page rehearsal reports-page">
       <header className="page-header">
@@ -63,7 +67,14 @@ export default function ReportsPage() {
             <button type="button" className="secondary" onClick={() => window.print()}>
               Print / Save as PDF
             </button>
-            <button type="button" className="primary" onClick={() => download(selected)}>
+            <button
+              type="button"
+              className="primary"
+              disabled={busy === "export"}
+              aria-busy={busy === "export"}
+              onClick={() => void exportReport(selected)}
+            >
+              {busy === "export" ? <span className="spinner" aria-hidden="true" /> : null}
               Export Report (.md)
             </button>
           </div>

@@ -1,5 +1,6 @@
 // Performance reports: the record kept in the career store, its texts and its Markdown export.
 import { listOf as list } from "../../components/replyLists";
+import { kilobytes } from "../resume/resumeRules";
 
 export interface CategoryScore {
   category: string;
@@ -68,6 +69,7 @@ export const latencyText = (m: SpeechMetrics) =>
   typeof m.averageResponseLatencyMs === "number" ? `${(m.averageResponseLatencyMs / 1000).toFixed(1)}s` : "N/A";
 
 export const reportFileName = (r: PerformanceReport) => `orvane-performance-report-${r.id}.md`;
+export const savedReportNotice = (bytes: number) => `Saved report (${kilobytes(bytes)} KB)`;
 
 /** The report as a Markdown document. */
 export function reportMarkdown(r: PerformanceReport): string {
