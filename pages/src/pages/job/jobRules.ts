@@ -14,6 +14,8 @@ export const SHOWN_QUESTIONS = 3;
 export const DRAFT_KEY = "draft";
 
 export const DEFAULT_SEARCH = "Software Engineer";
+/** How long typing must pause before the opening search runs. */
+export const SEARCH_PAUSE_MS = 300;
 export const DEFAULT_LOCATION = "Bengaluru";
 
 export interface LocationChoice {
