@@ -1,7 +1,7 @@
 // Performance reports of mock interviews: the list, the chosen report, printing and Markdown export.
-import { useEffect, useState } from "react";
-import { careerServiceApi } from "../../bridge";
+import { useState } from "react";
 import { listOf as list } from "../../components/replyLists";
+import { useStoredList } from "../../components/storedList";
 import { REPORTS_KEY } from "../mock/mockRules";
 import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
@@ -9,6 +9,7 @@ import "../practice/rehearsal.css";
 import {
   latencyText,
   paceText,
+  readReports,
   reportFileName,
   reportListLine,
   reportMarkdown,
@@ -29,25 +30,12 @@ function download(report: PerformanceReport) {
 }
 
 export default function ReportsPage() {
-  const [reports, setReports] = useState<PerformanceReport[] | null>(null);
+  const stored = useStoredList(REPORTS_KEY, readReports, []);
+  const reports = stored.state === "loading" ? null : stored.value;
   const [selectedId, setSelectedId] = useState<string | null>(null);
-  const [error, setError] = useState<string | null>(null);
 
-  useEffect(() => {
-    careerServiceApi.getStore<PerformanceReport[]>(REPORTS_KEY).then(
-      (stored) => {
-        const all = Array.isArray(stored) ? stored : [];
-        setReports(all);
-        setSelectedId((id) => id ?? all[0]?.id ?? null);
-      },
-      (e: Error) => {
-        setReports([]);
-        setError(e.message);
-      },
-    );
-  }, []);
-
-  const selected = reports?.find((r) => r.id === selectedId) ?? null;
+  // Without a choice of the user's, the newest report is shown.
+  const selected = reports?.find((r) => r.id === (selectedId ?? reports[0]?.id)) ?? null;
   return (
     <div className="career-page rehearsal reports-page">
       <header className="page-header">
@@ -69,7 +57,7 @@ export default function ReportsPage() {
           </div>
         ) : null}
       </header>
-      <ErrorLine message={error} />
+      <ErrorLine message={stored.error} />
       {reports === null ? null : reports.length === 0 ? (
         <section className="card">
           <h2>No Performance Reports Yet</h2>
@@ -82,11 +70,11 @@ export default function ReportsPage() {
         <div className="report-columns">
           <ul className="plain-list card no-print" aria-label="Reports">
             {reports.map((r) => (
-              <li key={r.id} className={r.id === selectedId ? "list-row current" : "list-row"}>
+              <li key={r.id} className={r === selected ? "list-row current" : "list-row"}>
                 <button
                   type="button"
                   className="row-open"
-                  aria-current={r.id === selectedId || undefined}
+                  aria-current={r === selected || undefined}
                   onClick={() => setSelectedId(r.id)}
                 >
                   <span className="row-title">{r.role}</span>

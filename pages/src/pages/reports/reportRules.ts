@@ -1,5 +1,6 @@
 // Performance reports: the record kept in the career store, its texts and its Markdown export.
 import { listOf as list } from "../../components/replyLists";
+import { isRecord, numberOr, readRecords, textOr, type StoredReader } from "../../components/storedRecords";
 
 export interface CategoryScore {
   category: string;
@@ -51,6 +52,28 @@ export function buildReport(
     createdAtMs: now,
   } as PerformanceReport;
 }
+
+/** A score or count as stored: a number or a text, else empty. */
+const figure = (value: unknown): number => (typeof value === "string" ? value : numberOr(value, "")) as number;
+
+/** The stored reports; one without an id is left out. */
+export const readReports: StoredReader<PerformanceReport[]> = (stored) =>
+  readRecords(stored, (value) => {
+    if (!isRecord(value) || typeof value.id !== "string") return null;
+    return {
+      ...value,
+      id: value.id,
+      sessionId: textOr(value.sessionId, ""),
+      role: textOr(value.role, ""),
+      company: textOr(value.company, ""),
+      interviewType: textOr(value.interviewType, ""),
+      createdAtMs: numberOr(value.createdAtMs, 0),
+      overallScore: figure(value.overallScore),
+      overallAssessment: textOr(value.overallAssessment, ""),
+      disclaimer: textOr(value.disclaimer, undefined),
+      speechMetrics: isRecord(value.speechMetrics) ? (value.speechMetrics as SpeechMetrics) : null,
+    };
+  });
 
 const dateTime = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "short" });
 const dateOnly = new Intl.DateTimeFormat(undefined, { dateStyle: "medium" });
