@@ -1,14 +1,17 @@
-// Every page that keeps a list in the career store saves nothing over it until it has read it.
-import { act, render, screen } from "@testing-library/react";
+// Every page that keeps a list in the career store saves nothing over it until it has read it, and
+// leaves out the stored records it can't read with one notice instead of failing.
+import { act, cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ComponentType } from "react";
 import { beforeEach, describe, expect, it } from "vitest";
 import { installMockBridge, type MockBridge } from "../bridge/mock";
-import { AppStoreProvider, createAppStore } from "../stores/appStore";
+import { AppStoreProvider, createAppStore, type AppStore } from "../stores/appStore";
+import { skippedNotice } from "../components/storedList";
 import { defaultSettings } from "../test/fixtures";
 import JobPage from "./job/JobPage";
 import MockPage from "./mock/MockPage";
 import { forgetMockPage } from "./mock/mockKeep";
+import ReportsPage from "./reports/ReportsPage";
 import ResumePage from "./resume/ResumePage";
 import RoadmapPage from "./roadmap/RoadmapPage";
 
@@ -78,8 +81,10 @@ function bridgeWhereReading(key: string, answer: () => unknown) {
     .on("career_api_post", () => ({ interviewerResponse: "Hello", roadmapTitle: "Plan" }));
 }
 
+let store: AppStore;
+
 async function renderPage(Page: ComponentType) {
-  const store = createAppStore();
+  store = createAppStore();
   store.setState({ settings: defaultSettings() });
   render(
     <AppStoreProvider value={store}>
@@ -114,4 +119,68 @@ describe.each(LIST_PAGES)("the $name page", ({ key, Page, saving, attempt }) => 
     for (const name of saving) expect(disabled(name), name).toBe(true);
     expect(savesOf(key)).toEqual([]);
   });
+});
+
+const MOCK_SESSION = {
+  id: "mock-1",
+  role: "Site Reliability Engineer",
+  company: "",
+  experienceLevel: "mid",
+  interviewType: "technical",
+  startedAtMs: 1,
+  elapsedSeconds: 60,
+  completed: true,
+  turns: [{ speaker: "interviewer", text: "Q1", timestampMs: 1 }],
+};
+const REPORT = { id: "rep-1", role: "Site Reliability Engineer", company: "", interviewType: "technical", createdAtMs: 1, overallScore: 7 };
+const VERSION = { id: "v-1", label: "Pasted Resume", fileName: "cv.txt", text: RESUME_TEXT, createdAtMs: 1 };
+const TOPIC = { id: "t-1", title: "Distributed caching", keyConcepts: [], practiceQuestions: [] };
+
+// Records no page can use, in the places they were found in stored lists.
+const UNREADABLE = [
+  { name: "a null mock session", key: "career:mock_interviews", Page: MockPage, stored: [null, MOCK_SESSION], skipped: 1 },
+  {
+    name: "mock turns without speaker or text",
+    key: "career:mock_interviews",
+    Page: MockPage,
+    stored: [{ ...MOCK_SESSION, turns: [...MOCK_SESSION.turns, null, { speaker: "robot", text: "x" }, { speaker: "candidate" }] }],
+    skipped: 3,
+  },
+  { name: "a mock session without an id", key: "career:mock_interviews", Page: MockPage, stored: [{ role: "x" }, MOCK_SESSION], skipped: 1 },
+  { name: "a null report", key: "career:reports", Page: ReportsPage, stored: [REPORT, null], skipped: 1 },
+  { name: "a report list that is a text", key: "career:reports", Page: ReportsPage, stored: "rep-1", skipped: 1 },
+  { name: "a null resume version", key: "career:resume_versions", Page: ResumePage, stored: [null, VERSION], skipped: 1 },
+  { name: "a version without its text", key: "career:resume_versions", Page: ResumePage, stored: [VERSION, { id: "v-0" }], skipped: 1 },
+  { name: "a match map that is a list", key: "career:job_matches", Page: JobPage, stored: [1, 2], skipped: 1 },
+  {
+    name: "roadmap topics and tasks that aren't records",
+    key: "career:roadmap",
+    Page: RoadmapPage,
+    stored: { roadmapTitle: "Plan", learningPaths: [TOPIC, null, { title: "no id" }], dailyPracticeTasks: ["x"] },
+    skipped: 3,
+  },
+];
+
+describe.each(UNREADABLE)("a stored list with $name", ({ key, Page, stored, skipped }) => {
+  it("shows the page without those records and says so once per visit", async () => {
+    bridgeWhereReading(key, () => stored);
+    await renderPage(Page);
+    expect(screen.queryByText(/This page could not be shown/)).toBeNull();
+    expect(screen.getByRole("heading", { level: 1 })).toBeTruthy();
+    expect(store.getState().notice).toBe(skippedNotice(skipped));
+    store.setState({ notice: null });
+    await act(async () => {});
+    expect(store.getState().notice).toBeNull();
+    cleanup();
+
+    await renderPage(Page);
+    expect(store.getState().notice).toBe(skippedNotice(skipped));
+  });
+});
+
+it("shows the records it could read beside those it left out", async () => {
+  bridgeWhereReading("career:mock_interviews", () => [null, MOCK_SESSION]);
+  await renderPage(MockPage);
+  expect(screen.getByText("Mock Interview History (1)")).toBeTruthy();
+  expect(screen.getByText("Site Reliability Engineer")).toBeTruthy();
 });
