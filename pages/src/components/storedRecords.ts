@@ -15,6 +15,13 @@ export const textOr = <D>(value: unknown, otherwise: D): string | D => (typeof v
 export const numberOr = <D>(value: unknown, otherwise: D): number | D =>
   typeof value === "number" && Number.isFinite(value) ? value : otherwise;
 
+// The range a JavaScript date can hold; a time beyond it can't be formatted.
+const MAX_TIME_MS = 8.64e15;
+
+/** A time in milliseconds that can be shown as a date. */
+export const timeOr = <D>(value: unknown, otherwise: D): number | D =>
+  typeof value === "number" && Math.abs(value) <= MAX_TIME_MS ? value : otherwise;
+
 /**
  * A stored list read record by record. `readOne` gives null for a record it can't read and may call
  * `skip` for each part of a record it left out. Nothing stored is an empty list; a value that isn't

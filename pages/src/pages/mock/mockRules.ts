@@ -1,6 +1,6 @@
 // Records, limits and request bodies of the mock interview page.
 import type { Job } from "../../bridge";
-import { isRecord, numberOr, readRecords, textOr, type StoredReader } from "../../components/storedRecords";
+import { isRecord, numberOr, readRecords, textOr, timeOr, type StoredReader } from "../../components/storedRecords";
 
 export const MOCK_SESSIONS_KEY = "career:mock_interviews";
 export const REPORTS_KEY = "career:reports";
@@ -185,7 +185,7 @@ function readTurn(value: unknown): MockTurn | null {
   return {
     speaker: value.speaker,
     text: value.text,
-    timestampMs: numberOr(value.timestampMs, 0),
+    timestampMs: timeOr(value.timestampMs, 0),
     questionCategory: textOr(value.questionCategory, undefined),
     quickFeedback: textOr(value.quickFeedback, undefined),
     durationMs: numberOr(value.durationMs, undefined),
@@ -206,7 +206,7 @@ export const readMockSessions: StoredReader<MockSession[]> = (stored) =>
       company: textOr(value.company, ""),
       experienceLevel: textOr(value.experienceLevel, ""),
       interviewType: textOr(value.interviewType, ""),
-      startedAtMs: numberOr(value.startedAtMs, 0),
+      startedAtMs: timeOr(value.startedAtMs, 0),
       elapsedSeconds: numberOr(value.elapsedSeconds, 0),
       completed: value.completed === true,
       ...(typeof value.reportId === "string" ? { reportId: value.reportId } : {}),

@@ -1,5 +1,5 @@
 // The resume page's own rules: versions, the current text, applying approved edits, export names.
-import { isRecord, numberOr, readRecords, textOr, type StoredReader } from "../../components/storedRecords";
+import { isRecord, numberOr, readRecords, textOr, timeOr, type StoredReader } from "../../components/storedRecords";
 
 export const ANALYSIS_KEY = "career:resume_analysis";
 export const VERSIONS_KEY = "career:resume_versions";
@@ -87,7 +87,7 @@ export const readVersions: StoredReader<ResumeVersion[]> = (stored) =>
       label: textOr(value.label, ""),
       fileName: textOr(value.fileName, ""),
       text: value.text,
-      createdAtMs: numberOr(value.createdAtMs, 0),
+      createdAtMs: timeOr(value.createdAtMs, 0),
       ...(numberOr(value.overallScore, null) !== null ? { overallScore: value.overallScore as number } : {}),
     };
   });
