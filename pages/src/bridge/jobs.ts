@@ -41,8 +41,5 @@ export interface MatchRequest {
 /** The service's match analysis of a resume against a job description. */
 export const analyzeMatch = (body: MatchRequest) => career.post<unknown>("/api/career/jobs/analyze", body);
 
-const MATCHES_KEY = "career:job_matches";
-
-/** The last match analysis per job id ("draft" for a job not saved yet). */
-export const loadJobMatches = () => career.getStore<unknown>(MATCHES_KEY);
-export const saveJobMatches = (matches: Record<string, unknown>) => career.saveStore(MATCHES_KEY, matches);
+/** The career store key of the last match analysis per job id ("draft" for a job not saved yet). */
+export const MATCHES_KEY = "career:job_matches";

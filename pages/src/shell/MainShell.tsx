@@ -3,6 +3,7 @@ import { events } from "../bridge";
 import { accountStore, useAccount } from "../stores/accountStore";
 import { useAppStore } from "../stores/appStore";
 import { ErrorBanner } from "./ErrorBanner";
+import { ErrorBoundary } from "./ErrorBoundary";
 import { PageUnavailable, pageFor } from "./pageRegistry";
 import { Sidebar } from "./Sidebar";
 import { rememberSkipSignIn, showWelcome, skippedSignIn } from "./signInGate";
@@ -61,9 +62,11 @@ export function Shell() {
         <ErrorBanner />
         <main className="content">
           {Page ? (
-            <Suspense fallback={<div className="view-loading" aria-label="Loading view" />}>
-              <Page key={page} />
-            </Suspense>
+            <ErrorBoundary key={page}>
+              <Suspense fallback={<div className="view-loading" aria-label="Loading view" />}>
+                <Page />
+              </Suspense>
+            </ErrorBoundary>
           ) : (
             <PageUnavailable />
           )}

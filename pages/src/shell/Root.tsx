@@ -4,6 +4,7 @@ import { events, sessionApi, windowLabel } from "../bridge";
 import { useAppStore, useAppStoreApi } from "../stores/appStore";
 import { loadPlatform } from "../stores/platformStore";
 import { useTranscriptStoreApi } from "../stores/transcriptStore";
+import { ErrorBoundary } from "./ErrorBoundary";
 import { NoticeToast } from "./NoticeToast";
 import { useTheme } from "./theme";
 
@@ -46,9 +47,11 @@ export function Root() {
   const View = windowLabel() === "copilot" ? CopilotView : MainShell;
   return (
     <>
-      <Suspense fallback={<div className="app-loading">Loading Orvane…</div>}>
-        <View />
-      </Suspense>
+      <ErrorBoundary>
+        <Suspense fallback={<div className="app-loading">Loading Orvane…</div>}>
+          <View />
+        </Suspense>
+      </ErrorBoundary>
       <NoticeToast />
     </>
   );

@@ -204,6 +204,23 @@ describe("main shell", () => {
     expect(await screen.findByRole("heading", { name: heading })).toBeTruthy();
   });
 
+  it("shows a page that fails to render as a sentence with Reload, which mounts it again", async () => {
+    const errors = vi.spyOn(console, "error").mockImplementation(() => {});
+    let reports: unknown = [{ id: "rep-1", role: "SRE", categoryScores: [{ category: { name: "Clarity" }, score: 7 }] }];
+    bridge.on("get_career_store", () => reports);
+    await renderShell();
+    await userEvent.click(screen.getByRole("button", { name: "Performance Reports" }));
+
+    const failure = await screen.findByRole("alert");
+    expect(failure.textContent).toMatch(/^This page could not be shown: Objects are not valid as a React child/);
+    expect(screen.getByRole("navigation", { name: "Main navigation" })).toBeTruthy();
+
+    reports = [];
+    await userEvent.click(screen.getByRole("button", { name: "Reload" }));
+    expect(await screen.findByText("No Performance Reports Yet")).toBeTruthy();
+    errors.mockRestore();
+  });
+
   it("shows a plain line for pages that aren't built", async () => {
     await renderShell();
     act(() => store.getState().setPage("no_such_page"));

@@ -49,6 +49,29 @@ describe("Career DNA page", () => {
     expect(store.getState().notice).toBe("Career DNA saved");
   });
 
+  it("keeps Save disabled after a failed load, so a blank form never replaces the service's record", async () => {
+    let failing = true;
+    const bridge = installMockBridge()
+      .on("career_api_get", () => {
+        if (failing) throw "The service is not reachable. Check your connection and try again.";
+        return { dna: DNA };
+      })
+      .on("career_api_put", () => ({ dna: {} }))
+      .on("career_api_post", () => ({}))
+      .on("get_resume", () => ({ fileName: "cv.txt", chars: 60, importedAtMs: 0, text: "x".repeat(60) }));
+    await renderPage();
+    expect(screen.getByRole("alert").textContent).toBe("The service is not reachable. Check your connection and try again.");
+    const save = screen.getByRole("button", { name: "Save" });
+    expect(save).toHaveProperty("disabled", true);
+    await userEvent.click(save);
+    expect(bridge.callsOf("career_api_put")).toEqual([]);
+
+    failing = false;
+    await userEvent.click(screen.getByRole("button", { name: "Read my resume" }));
+    expect(screen.getByLabelText("Full name")).toHaveProperty("value", "Ada Lovelace");
+    expect(screen.getByRole("button", { name: "Save" })).toHaveProperty("disabled", false);
+  });
+
   it("reading a resume under 40 characters says so and asks the service nothing", async () => {
     const bridge = installMockBridge()
       .on("career_api_get", () => ({ dna: DNA }))

@@ -46,6 +46,8 @@ export default function CareerDnaPage() {
   // One action at a time, the first load included; its failure shows in the alert line.
   const { busy, error, run } = useSingleAction<"load" | "save" | "read">();
   const [loaded, setLoaded] = useState(false);
+  // Save sends the whole record: until one load succeeded the form holds blanks, not the user's record.
+  const [readOnce, setReadOnce] = useState(false);
   const [typedRole, setTypedRole] = useState("");
   const ids = useId();
 
@@ -59,6 +61,7 @@ export default function CareerDnaPage() {
   const load = useCallback(async () => {
     try {
       show(await careerServiceApi.get<DnaReply>(DNA_PATH));
+      setReadOnce(true);
     } finally {
       setLoaded(true);
     }
@@ -113,7 +116,7 @@ export default function CareerDnaPage() {
           <button
             type="button"
             className="primary"
-            disabled={locked}
+            disabled={locked || !readOnce}
             aria-busy={busy === "save"}
             onClick={() => void save()}
           >

@@ -1,4 +1,5 @@
-// Live openings from the job service: a search that follows every change of text and location.
+// Live openings from the job service: a search that follows the typed text once typing pauses,
+// and every change of location at once.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { jobsApi, openExternal } from "../../bridge";
 import {
@@ -8,6 +9,7 @@ import {
   opportunitiesQuery,
   opportunityLine,
   readSearchReply,
+  SEARCH_PAUSE_MS,
   SHOWN_SKILLS,
   type Opportunity,
 } from "./jobRules";
@@ -24,8 +26,12 @@ export function DiscoverPanel({ targeting, onTarget }: DiscoverPanelProps) {
   const [openings, setOpenings] = useState<Opportunity[]>([]);
   const [sources, setSources] = useState<string[]>([]);
   const [searching, setSearching] = useState(false);
-  // Searches overlap while the user types; only the latest one may change the list.
+  // Searches may overlap (a slow reply, then a new location); only the latest one may change the list.
   const latest = useRef(0);
+  // Each search holds a pool thread for the whole service call, so typing waits for a pause
+  // instead of sending one per key.
+  const typingPause = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const stopWaiting = () => clearTimeout(typingPause.current);
 
   const search = useCallback(async (query: string, where: string) => {
     const serial = ++latest.current;
@@ -44,11 +50,26 @@ export function DiscoverPanel({ targeting, onTarget }: DiscoverPanelProps) {
   }, []);
 
   useEffect(() => {
-    void search(text, location);
-  }, [search, text, location]);
+    void search(DEFAULT_SEARCH, DEFAULT_LOCATION);
+    return stopWaiting;
+  }, [search]);
+
+  const type = (next: string) => {
+    setText(next);
+    stopWaiting();
+    typingPause.current = setTimeout(() => void search(next, location), SEARCH_PAUSE_MS);
+  };
+
+  const chooseLocation = (next: string) => {
+    setLocation(next);
+    stopWaiting();
+    void search(text, next);
+  };
 
   const searchAgain = () => {
-    if (!searching) void search(text, location);
+    if (searching) return;
+    stopWaiting();
+    void search(text, location);
   };
 
   return (
@@ -66,9 +87,9 @@ export function DiscoverPanel({ targeting, onTarget }: DiscoverPanelProps) {
           aria-label="Search jobs"
           placeholder="Role, skill, or keyword (e.g. SDE-2, Full Stack, Java AWS, React)..."
           value={text}
-          onChange={(e) => setText(e.target.value)}
+          onChange={(e) => type(e.target.value)}
         />
-        <select aria-label="Location Filter" value={location} onChange={(e) => setLocation(e.target.value)}>
+        <select aria-label="Location Filter" value={location} onChange={(e) => chooseLocation(e.target.value)}>
           {LOCATION_GROUPS.map((group) => (
             <optgroup key={group.label} label={group.label}>
               {group.choices.map((choice) => (

@@ -9,6 +9,8 @@ interface JobEditorProps {
   /** The live copilot's job id; undefined while settings aren't loaded. */
   liveJobId: string | null | undefined;
   busy: { saving: boolean; analyzing: boolean; reading: boolean; settingLive: boolean };
+  /** False until the stored analyses have been read: a new analysis is saved among them. */
+  canStoreAnalysis: boolean;
   onSave(): void;
   onAnalyze(): void;
   onFromFile(): void;
@@ -18,7 +20,7 @@ interface JobEditorProps {
 
 const Spinner = () => <span className="spinner" aria-hidden="true" />;
 
-export function JobEditor({ job, onChange, liveJobId, busy, onSave, onAnalyze, onFromFile, onToggleLive, match }: JobEditorProps) {
+export function JobEditor({ job, onChange, liveJobId, busy, canStoreAnalysis, onSave, onAnalyze, onFromFile, onToggleLive, match }: JobEditorProps) {
   const isLive = job.id !== null && job.id === liveJobId;
   return (
     <section className="card job-editor" aria-label="Job editor">
@@ -54,7 +56,12 @@ export function JobEditor({ job, onChange, liveJobId, busy, onSave, onAnalyze, o
         <button type="button" className="secondary" disabled={busy.saving} onClick={onSave}>
           {busy.saving ? "Saving…" : "Save context"}
         </button>
-        <button type="button" className="primary" disabled={busy.analyzing || !canAnalyze(job.description)} onClick={onAnalyze}>
+        <button
+          type="button"
+          className="primary"
+          disabled={busy.analyzing || !canStoreAnalysis || !canAnalyze(job.description)}
+          onClick={onAnalyze}
+        >
           {busy.analyzing ? "Analyzing…" : "Analyze match"}
         </button>
         {job.id !== null && liveJobId !== undefined ? (

@@ -1,4 +1,4 @@
-import { act, render, screen, within } from "@testing-library/react";
+import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { dialogs, type Job } from "../../bridge";
@@ -93,24 +93,44 @@ describe("discovering openings", () => {
     expect(screen.getByText("Live Feeds: Naukri, LinkedIn")).toBeTruthy();
   });
 
-  it("searches again with every change, and only the latest reply is shown", async () => {
-    const first = deferred<unknown>();
-    const replies = [first.promise, Promise.resolve({ opportunities: [{ ...OPENING, title: "Latest" }] })];
-    await renderPage();
-    bridge.on("career_api_get", () => replies.shift() ?? { opportunities: [] });
-    const field = screen.getByRole("textbox", { name: "Search jobs" });
-    await userEvent.clear(field);
-    await userEvent.type(field, "Go");
-    expect(searches().slice(1)).toEqual([
-      "/api/career/opportunities?region=india&location=Bengaluru",
-      "/api/career/opportunities?q=G&region=india&location=Bengaluru",
-      "/api/career/opportunities?q=Go&region=india&location=Bengaluru",
-    ]);
-    await act(async () => first.resolve({ opportunities: [{ ...OPENING, title: "Stale" }] }));
-    expect(screen.queryByText("Stale")).toBeNull();
+  it("searches once, 300 ms after the last key, and a superseded search's reply changes nothing", async () => {
+    vi.useFakeTimers();
+    try {
+      await renderPage();
+      const stale = deferred<unknown>();
+      const replies = [stale.promise, Promise.resolve({ opportunities: [{ ...OPENING, title: "Latest" }] })];
+      bridge.on("career_api_get", () => replies.shift() ?? { opportunities: [] });
+      const field = screen.getByRole("textbox", { name: "Search jobs" });
+      const type = (value: string) => fireEvent.change(field, { target: { value } });
+      type("");
+      type("G");
+      type("Go");
+      await act(async () => vi.advanceTimersByTime(299));
+      expect(searches()).toHaveLength(1);
+      await act(async () => vi.advanceTimersByTime(1));
+      expect(searches().slice(1)).toEqual(["/api/career/opportunities?q=Go&region=india&location=Bengaluru"]);
 
+      // A later key starts a newer search while the first is still out; the first's reply is dropped.
+      type("R");
+      type("Rust");
+      await act(async () => vi.advanceTimersByTime(300));
+      expect(searches().at(-1)).toBe("/api/career/opportunities?q=Rust&region=india&location=Bengaluru");
+      expect(screen.getByText("Latest")).toBeTruthy();
+      await act(async () => stale.resolve({ opportunities: [{ ...OPENING, title: "Stale" }] }));
+      expect(screen.queryByText("Stale")).toBeNull();
+      expect(screen.getByText("Latest")).toBeTruthy();
+      expect(searches()).toHaveLength(3);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("searches at once for a new location and for the Search button", async () => {
+    await renderPage();
     await userEvent.selectOptions(screen.getByRole("combobox", { name: "Location Filter" }), "UAE (Dubai)");
-    expect(searches().at(-1)).toBe("/api/career/opportunities?q=Go&region=global&location=Dubai");
+    expect(searches().at(-1)).toBe("/api/career/opportunities?q=Software+Engineer&region=global&location=Dubai");
+    await userEvent.click(screen.getByRole("button", { name: "Search" }));
+    expect(searches()).toHaveLength(3);
   });
 
   it("keeps the list when a search fails and says so when nothing is found", async () => {

@@ -3,11 +3,12 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { dialogs, documentsApi, jobsApi, profileApi } from "../../bridge";
 import type { Job } from "../../bridge";
-import type { JobDraft } from "../../bridge/jobs";
+import { MATCHES_KEY, type JobDraft } from "../../bridge/jobs";
 import { clip } from "../../components/clip";
 import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction } from "../../components/singleAction";
+import { useStoredList } from "../../components/storedList";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { DiscoverPanel } from "./DiscoverPanel";
 import { JobEditor } from "./JobEditor";
@@ -38,7 +39,7 @@ export default function JobPage() {
   const liveJobId = useAppStore((s) => (s.settings ? s.settings.copilot.jobId : undefined));
   const [tab, setTab] = useState<Tab>("discover");
   const [jobs, setJobs] = useState<Job[]>([]);
-  const [matches, setMatches] = useState<Record<string, unknown>>({});
+  const matches = useStoredList(MATCHES_KEY, readMatches, {});
   const [editor, setEditor] = useState<JobDraft | null>(null);
   const [error, setError] = useState<string | null>(null);
   // Each kind of action runs one at a time, while different kinds may overlap (a save during an
@@ -53,8 +54,6 @@ export default function JobPage() {
   // The opening being targeted, for its spinner.
   const [targeting, setTargeting] = useState<Opportunity | null>(null);
 
-  // The analyses map as last set, for the save that follows a new analysis.
-  const matchesRef = useRef(matches);
   // Bumped whenever a different job is opened, so a late save result doesn't stamp its id on it.
   const editorSerial = useRef(0);
 
@@ -64,15 +63,10 @@ export default function JobPage() {
 
   useEffect(() => {
     reloadJobs();
-    jobsApi.loadJobMatches().then(
-      (stored) => {
-        // Analyses made while the map was loading win over the stored ones.
-        matchesRef.current = { ...readMatches(stored), ...matchesRef.current };
-        setMatches(matchesRef.current);
-      },
-      () => {},
-    );
   }, [reloadJobs]);
+
+  // An analysis is kept in the stored map, so none is asked for before the map has been read.
+  const canStoreAnalysis = matches.state === "ready";
 
   const openInEditor = (job: JobDraft | null) => {
     editorSerial.current += 1;
@@ -91,7 +85,7 @@ export default function JobPage() {
   };
 
   const analyze = async (job: JobDraft) => {
-    if (analyzeAction.busy !== null) return;
+    if (analyzeAction.busy !== null || !canStoreAnalysis) return;
     if (!canAnalyze(job.description)) {
       setError(SHORT_DESCRIPTION);
       return;
@@ -110,9 +104,7 @@ export default function JobPage() {
         profileApi.getProfile().catch(() => null),
       ]);
       const analysis = await jobsApi.analyzeMatch(matchRequest(target, resumeTextFor(resume, profile)));
-      matchesRef.current = { ...matchesRef.current, [matchKey(target)]: analysis };
-      setMatches(matchesRef.current);
-      await jobsApi.saveJobMatches(matchesRef.current);
+      await matches.update((all) => ({ ...all, [matchKey(target)]: analysis }));
     });
   };
 
@@ -208,7 +200,7 @@ export default function JobPage() {
           Job Match Analyzer
         </button>
       </div>
-      <ErrorLine message={error} />
+      <ErrorLine message={error ?? matches.error} />
       {/* Both panels stay mounted so the search results survive a visit to the analyser. */}
       <div role="tabpanel" aria-label="Discover Live Jobs" hidden={tab !== "discover"}>
         <DiscoverPanel targeting={targeting} onTarget={(o) => void target(o)} />
@@ -256,11 +248,12 @@ export default function JobPage() {
               reading: readAction.busy !== null,
               settingLive: liveAction.busy !== null,
             }}
+            canStoreAnalysis={canStoreAnalysis}
             onSave={() => void save()}
             onAnalyze={() => void analyze(editor)}
             onFromFile={() => void fillFromFile()}
             onToggleLive={() => void setLiveJob(liveJobId === editor.id ? null : editor.id)}
-            match={readMatch(matches[matchKey(editor)])}
+            match={readMatch(matches.value[matchKey(editor)])}
           />
         ) : (
           <section className="card job-editor empty-card">

@@ -2,6 +2,7 @@
 // opening, the resume text sent for matching, and the service replies read defensively.
 import type { JobDraft, MatchRequest } from "../../bridge/jobs";
 import type { ProfileWithFacts, Resume } from "../../bridge/profile";
+import type { StoredReader } from "../../components/storedRecords";
 
 export const TITLE_LIMIT = 200;
 export const COMPANY_LIMIT = 200;
@@ -14,6 +15,8 @@ export const SHOWN_QUESTIONS = 3;
 export const DRAFT_KEY = "draft";
 
 export const DEFAULT_SEARCH = "Software Engineer";
+/** How long typing must pause before the opening search runs. */
+export const SEARCH_PAUSE_MS = 300;
 export const DEFAULT_LOCATION = "Bengaluru";
 
 export interface LocationChoice {
@@ -192,5 +195,6 @@ export function readMatch(analysis: unknown): MatchView | null {
   };
 }
 
-/** The stored analyses map; anything else in the store counts as none. */
-export const readMatches = (value: unknown): Record<string, unknown> => (isObject(value) ? value : {});
+/** The stored analyses map; anything else in the store is one record left out. */
+export const readMatches: StoredReader<Record<string, unknown>> = (value) =>
+  isObject(value) ? { value, skipped: 0 } : { value: {}, skipped: value === null || value === undefined ? 0 : 1 };

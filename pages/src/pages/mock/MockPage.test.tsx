@@ -239,6 +239,56 @@ describe("mock interview", () => {
     expect(keptMockPage().openId).toBeNull();
   });
 
+  it("takes the first saved job on a later visit when the form was left untouched, and keeps a touched one", async () => {
+    const jobs: unknown[] = [];
+    bridge.on("list_jobs", () => jobs);
+    await renderPage();
+    expect((screen.getByLabelText("Target Role Title") as HTMLInputElement).value).toBe("Senior Software Engineer");
+    cleanup();
+
+    jobs.push({ id: "j1", title: "Data Engineer", company: "Acme", description: "Pipelines at scale" });
+    await renderPage();
+    expect((screen.getByLabelText("Target Role Title") as HTMLInputElement).value).toBe("Data Engineer");
+    expect((screen.getByLabelText("Company (Optional)") as HTMLInputElement).value).toBe("Acme");
+    await userEvent.selectOptions(screen.getByLabelText("Use saved Job Context"), "Custom role below");
+    await userEvent.clear(screen.getByLabelText("Target Role Title"));
+    await userEvent.type(screen.getByLabelText("Target Role Title"), "SRE");
+    cleanup();
+
+    await renderPage();
+    expect((screen.getByLabelText("Target Role Title") as HTMLInputElement).value).toBe("SRE");
+  });
+
+  it("saves no report over a report list it could not read", async () => {
+    saved["career:mock_interviews"] = [
+      {
+        id: "mock-1",
+        role: "SRE",
+        company: "",
+        experienceLevel: "mid",
+        interviewType: "technical",
+        startedAtMs: 1,
+        elapsedSeconds: 60,
+        completed: true,
+        turns: [
+          { speaker: "interviewer", text: "Q1", timestampMs: 1 },
+          { speaker: "candidate", text: "A1", timestampMs: 2 },
+        ],
+      },
+    ];
+    bridge.on("get_career_store", ({ key }) => {
+      if (key === "career:reports") throw "Database error: the store is locked.";
+      return saved[key as string] ?? null;
+    });
+    await renderPage();
+    await userEvent.click(within(screen.getByRole("region", { name: "Mock interview history" })).getByRole("button"));
+    await userEvent.click(screen.getByRole("button", { name: "Generate Performance Report" }));
+
+    expect(screen.getByRole("alert").textContent).toBe("Database error: the store is locked.");
+    expect(bridge.callsOf("save_career_store").map((c) => c.key)).toEqual([]);
+    expect(store.getState().page).toBe("mock");
+  });
+
   it("says so when the web view cannot dictate", async () => {
     await startInterview();
     await userEvent.click(screen.getByRole("button", { name: "Speak Answer (Voice-to-Text)" }));

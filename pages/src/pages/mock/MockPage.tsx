@@ -4,11 +4,12 @@ import { useEffect, useRef, useState } from "react";
 import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
+import { changeStored, useStoredList } from "../../components/storedList";
 import { useAppStore } from "../../stores/appStore";
 import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 import "../practice/rehearsal.css";
-import { buildReport, type PerformanceReport } from "../reports/reportRules";
+import { buildReport, readReports } from "../reports/reportRules";
 import { loadCandidateContext } from "./candidateContext";
 import { keepMockPage, keptMockPage } from "./mockKeep";
 import {
@@ -25,6 +26,7 @@ import {
   interviewerTurn,
   mockJobLabel,
   putFirst,
+  readMockSessions,
   reportRequest,
   roundLabel,
   turnRequest,
@@ -50,7 +52,7 @@ export default function MockPage() {
   const [jobs, setJobs] = useState<Job[]>([]);
   const [kept] = useState(keptMockPage);
   const [form, setForm] = useState<MockForm>(kept.form ?? DEFAULT_FORM);
-  const [history, setHistory] = useState<MockSession[]>([]);
+  const history = useStoredList(MOCK_SESSIONS_KEY, readMockSessions, []);
   const [open, setOpen] = useState<MockSession | null>(null);
   const [conversation, setConversation] = useState<Conversation | null>(kept.conversation);
   const [hint, setHint] = useState(kept.hint);
@@ -59,13 +61,13 @@ export default function MockPage() {
   const [voice, setVoice] = useState(kept.voice);
   const [dictating, setDictating] = useState(false);
   const { busy, error, setError, run } = useSingleAction<Action>();
-  const historyRef = useRef<MockSession[]>([]);
   const openRef = useRef<MockSession | null>(null);
   const stopDictationRef = useRef<(() => void) | null>(null);
   const firstInputRef = useRef<number | null>(null);
   const mounted = useRef(true);
   // Nothing is kept for later until the interview open when the page was left has been looked up.
   const [restored, setRestored] = useState(kept.openId === null);
+  const formTouched = useRef(kept.formTouched);
   const voiceRef = useRef(voice);
   voiceRef.current = voice;
   openRef.current = open;
@@ -75,24 +77,11 @@ export default function MockPage() {
       (list) => {
         setJobs(list);
         const first = list[0];
-        // A form kept from an earlier visit already says what the user chose.
-        if (first && !kept.form)
-          setForm((f) => (f.jobId ? f : { ...f, jobId: first.id, role: first.title, company: first.company ?? "" }));
+        // Only the user's own choice in the form outlives a visit; an untouched form takes the first job.
+        if (first && !formTouched.current)
+          setForm((f) => ({ ...f, jobId: first.id, role: first.title, company: first.company ?? "" }));
       },
       (e: Error) => setError(e.message),
-    );
-    careerServiceApi.getStore<MockSession[]>(MOCK_SESSIONS_KEY).then(
-      (list) => {
-        historyRef.current = Array.isArray(list) ? list : [];
-        setHistory(historyRef.current);
-        const resumed = historyRef.current.find((s) => s.id === kept.openId);
-        if (resumed) show(resumed);
-        setRestored(true);
-      },
-      (e: Error) => {
-        setError(e.message);
-        setRestored(true);
-      },
     );
     mounted.current = true;
     return () => {
@@ -102,9 +91,17 @@ export default function MockPage() {
     };
   }, []);
 
+  const historyRead = history.state !== "loading";
+  useEffect(() => {
+    if (!historyRead || restored) return;
+    const resumed = history.value.find((s) => s.id === kept.openId);
+    if (resumed) show(resumed);
+    setRestored(true);
+  }, [historyRead]);
+
   const openId = open?.id ?? null;
   useEffect(() => {
-    if (restored) keepMockPage({ openId, conversation, hint, voice, form });
+    if (restored) keepMockPage({ openId, conversation, hint, voice, form, formTouched: formTouched.current });
   }, [restored, openId, conversation, hint, voice, form]);
 
   // The interview clock runs while a session is open, unfinished and not paused.
@@ -129,11 +126,7 @@ export default function MockPage() {
     if (voiceRef.current && text) speak(text);
   };
 
-  const saveSession = async (session: MockSession) => {
-    historyRef.current = putFirst(historyRef.current, session);
-    setHistory(historyRef.current);
-    await careerServiceApi.saveStore(MOCK_SESSIONS_KEY, historyRef.current);
-  };
+  const saveSession = (session: MockSession) => history.update((list) => putFirst(list, session));
 
   const stopDictation = () => {
     stopDictationRef.current?.();
@@ -246,8 +239,7 @@ export default function MockPage() {
         reportRequest(session, c),
       );
       const report = buildReport(reply, session, Date.now());
-      const stored = await careerServiceApi.getStore<PerformanceReport[]>(REPORTS_KEY).catch(() => null);
-      await careerServiceApi.saveStore(REPORTS_KEY, putFirst(Array.isArray(stored) ? stored : [], report));
+      await changeStored(REPORTS_KEY, readReports, (reports) => putFirst(reports, report));
       const finished = { ...(openRef.current ?? session), completed: true, reportId: report.id };
       show(finished);
       await saveSession(finished);
@@ -293,7 +285,7 @@ export default function MockPage() {
     setError(null);
   };
 
-  const errorLine = <ErrorLine message={error} />;
+  const errorLine = <ErrorLine message={error ?? history.error} />;
 
   return (
     <div className="career-page rehearsal mock-page">
@@ -365,16 +357,20 @@ export default function MockPage() {
             jobs={jobs}
             form={form}
             busy={busy === "start"}
-            onChange={setForm}
+            canSave={history.state === "ready"}
+            onChange={(next) => {
+              formTouched.current = true;
+              setForm(next);
+            }}
             onStart={() => void start()}
           />
           <section className="card" aria-label="Mock interview history">
-            <h2>Mock Interview History ({history.length})</h2>
-            {history.length === 0 ? (
+            <h2>Mock Interview History ({history.value.length})</h2>
+            {history.value.length === 0 ? (
               <p className="muted">Your completed and in-progress mock interviews appear here for replay and review.</p>
             ) : (
               <ul className="plain-list">
-                {history.map((s) => (
+                {history.value.map((s) => (
                   <li key={s.id} className="list-row">
                     <button type="button" className="row-open" onClick={() => openSession(s)}>
                       <span className="row-title">{s.role}</span>
@@ -396,11 +392,13 @@ interface SetupProps {
   jobs: Job[];
   form: MockForm;
   busy: boolean;
+  /** False until the history has been read: a new interview is saved into it. */
+  canSave: boolean;
   onChange: (form: MockForm) => void;
   onStart: () => void;
 }
 
-function SetupForm({ jobs, form, busy, onChange, onStart }: SetupProps) {
+function SetupForm({ jobs, form, busy, canSave, onChange, onStart }: SetupProps) {
   const chooseJob = (id: string) => {
     const job = jobs.find((j) => j.id === id);
     onChange(job ? { ...form, jobId: id, role: job.title, company: job.company ?? "" } : { ...form, jobId: "" });
@@ -470,7 +468,12 @@ function SetupForm({ jobs, form, busy, onChange, onStart }: SetupProps) {
             ))}
           </select>
         </label>
-        <button type="button" className="primary" disabled={busy || form.role.trim() === ""} onClick={onStart}>
+        <button
+          type="button"
+          className="primary"
+          disabled={busy || !canSave || form.role.trim() === ""}
+          onClick={onStart}
+        >
           {busy ? <span className="spinner" aria-hidden="true" /> : null}
           Start Voice Mock Interview
         </button>

@@ -9,9 +9,11 @@ export interface KeptMockPage {
   hint: string;
   voice: boolean;
   form: MockForm | null;
+  /** Whether the user changed the form; an untouched one still takes the first saved job. */
+  formTouched: boolean;
 }
 
-const initial = (): KeptMockPage => ({ openId: null, conversation: null, hint: "", voice: true, form: null });
+const initial = (): KeptMockPage => ({ openId: null, conversation: null, hint: "", voice: true, form: null, formTouched: false });
 
 let kept = initial();
 

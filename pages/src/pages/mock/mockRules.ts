@@ -1,5 +1,6 @@
 // Records, limits and request bodies of the mock interview page.
 import type { Job } from "../../bridge";
+import { isRecord, numberOr, readRecords, textOr, timeOr, type StoredReader } from "../../components/storedRecords";
 
 export const MOCK_SESSIONS_KEY = "career:mock_interviews";
 export const REPORTS_KEY = "career:reports";
@@ -177,6 +178,41 @@ export const interviewerTurn = (reply: TurnReply, now: number, withFeedback: boo
   questionCategory: reply.questionCategory,
   ...(withFeedback ? { quickFeedback: reply.quickFeedbackOnLastAnswer } : {}),
 });
+
+function readTurn(value: unknown): MockTurn | null {
+  if (!isRecord(value) || (value.speaker !== "interviewer" && value.speaker !== "candidate")) return null;
+  if (typeof value.text !== "string") return null;
+  return {
+    speaker: value.speaker,
+    text: value.text,
+    timestampMs: timeOr(value.timestampMs, 0),
+    questionCategory: textOr(value.questionCategory, undefined),
+    quickFeedback: textOr(value.quickFeedback, undefined),
+    durationMs: numberOr(value.durationMs, undefined),
+    responseLatencyMs: numberOr(value.responseLatencyMs, undefined),
+  };
+}
+
+/** The stored mock sessions; a session without an id, or a turn without speaker and text, is left out. */
+export const readMockSessions: StoredReader<MockSession[]> = (stored) =>
+  readRecords(stored, (value, skip) => {
+    if (!isRecord(value) || typeof value.id !== "string") return null;
+    if (value.turns !== undefined && !Array.isArray(value.turns)) skip();
+    const turns = readRecords(Array.isArray(value.turns) ? value.turns : [], readTurn);
+    for (let i = 0; i < turns.skipped; i += 1) skip();
+    return {
+      id: value.id,
+      role: textOr(value.role, ""),
+      company: textOr(value.company, ""),
+      experienceLevel: textOr(value.experienceLevel, ""),
+      interviewType: textOr(value.interviewType, ""),
+      startedAtMs: timeOr(value.startedAtMs, 0),
+      elapsedSeconds: numberOr(value.elapsedSeconds, 0),
+      completed: value.completed === true,
+      ...(typeof value.reportId === "string" ? { reportId: value.reportId } : {}),
+      turns: turns.value,
+    };
+  });
 
 /** Puts the record first, drops an older one with the same id and keeps the newest 30. */
 export function putFirst<T extends { id: string }>(list: T[] | null, record: T): T[] {

@@ -1,7 +1,8 @@
 // Performance reports of mock interviews: the list, the chosen report, printing and Markdown export.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { careerServiceApi, dialogs } from "../../bridge";
 import { listOf as list } from "../../components/replyLists";
+import { useStoredList } from "../../components/storedList";
 import { REPORTS_KEY } from "../mock/mockRules";
 import { ErrorLine } from "../../components/ErrorLine";
 import { useSingleAction } from "../../components/singleAction";
@@ -11,6 +12,7 @@ import "../practice/rehearsal.css";
 import {
   latencyText,
   paceText,
+  readReports,
   reportFileName,
   reportListLine,
   reportMarkdown,
@@ -20,27 +22,15 @@ import {
 } from "./reportRules";
 
 export default function ReportsPage() {
-  const [reports, setReports] = useState<PerformanceReport[] | null>(null);
+  const stored = useStoredList(REPORTS_KEY, readReports, []);
+  const reports = stored.state === "loading" ? null : stored.value;
   const [selectedId, setSelectedId] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
   const { busy, run } = useSingleAction<"export">(setError);
   const showNotice = useAppStore((s) => s.showNotice);
 
-  useEffect(() => {
-    careerServiceApi.getStore<PerformanceReport[]>(REPORTS_KEY).then(
-      (stored) => {
-        const all = Array.isArray(stored) ? stored : [];
-        setReports(all);
-        setSelectedId((id) => id ?? all[0]?.id ?? null);
-      },
-      (e: Error) => {
-        setReports([]);
-        setError(e.message);
-      },
-    );
-  }, []);
-
-  const selected = reports?.find((r) => r.id === selectedId) ?? null;
+  // Without a choice of the user's, the newest report is shown.
+  const selected = reports?.find((r) => r.id === (selectedId ?? reports[0]?.id)) ?? null;
   // Saved through the save dialog and a backend write: the desktop's web view takes no downloads.
   const exportReport = (report: PerformanceReport) =>
     run("export", async () => {
@@ -80,7 +70,7 @@ export default function ReportsPage() {
           </div>
         ) : null}
       </header>
-      <ErrorLine message={error} />
+      <ErrorLine message={stored.error ?? error} />
       {reports === null ? null : reports.length === 0 ? (
         <section className="card">
           <h2>No Performance Reports Yet</h2>
@@ -93,11 +83,11 @@ export default function ReportsPage() {
         <div className="report-columns">
           <ul className="plain-list card no-print" aria-label="Reports">
             {reports.map((r) => (
-              <li key={r.id} className={r.id === selectedId ? "list-row current" : "list-row"}>
+              <li key={r.id} className={r === selected ? "list-row current" : "list-row"}>
                 <button
                   type="button"
                   className="row-open"
-                  aria-current={r.id === selectedId || undefined}
+                  aria-current={r === selected || undefined}
                   onClick={() => setSelectedId(r.id)}
                 >
                   <span className="row-title">{r.role}</span>

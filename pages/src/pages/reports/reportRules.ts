@@ -1,5 +1,6 @@
 // Performance reports: the record kept in the career store, its texts and its Markdown export.
 import { listOf as list } from "../../components/replyLists";
+import { isRecord, numberOr, readRecords, textOr, timeOr, type StoredReader } from "../../components/storedRecords";
 import { kilobytes } from "../resume/resumeRules";
 
 export interface CategoryScore {
@@ -52,6 +53,38 @@ export function buildReport(
     createdAtMs: now,
   } as PerformanceReport;
 }
+
+/** A score or count as stored: a number or a text, else empty. */
+const figure = (value: unknown): number => (typeof value === "string" ? value : numberOr(value, "")) as number;
+
+/** The stored reports; one without an id, or an entry of its lists that isn't a record, is left out. */
+export const readReports: StoredReader<PerformanceReport[]> = (stored) =>
+  readRecords(stored, (value, skip) => {
+    if (!isRecord(value) || typeof value.id !== "string") return null;
+    const entries = <T>(list: unknown): T[] | undefined => {
+      if (list === undefined || list === null) return undefined;
+      const read = readRecords(list, (entry) => (isRecord(entry) ? (entry as T) : null));
+      for (let i = 0; i < read.skipped; i += 1) skip();
+      return read.value;
+    };
+    return {
+      ...value,
+      id: value.id,
+      sessionId: textOr(value.sessionId, ""),
+      role: textOr(value.role, ""),
+      company: textOr(value.company, ""),
+      interviewType: textOr(value.interviewType, ""),
+      createdAtMs: timeOr(value.createdAtMs, 0),
+      overallScore: figure(value.overallScore),
+      overallAssessment: textOr(value.overallAssessment, ""),
+      disclaimer: textOr(value.disclaimer, undefined),
+      speechMetrics: isRecord(value.speechMetrics) ? (value.speechMetrics as SpeechMetrics) : null,
+      categoryScores: entries<CategoryScore>(value.categoryScores),
+      strongestAnswers: entries<NonNullable<PerformanceReport["strongestAnswers"]>[number]>(value.strongestAnswers),
+      weakestAnswers: entries<NonNullable<PerformanceReport["weakestAnswers"]>[number]>(value.weakestAnswers),
+      improvementRoadmap: entries<NonNullable<PerformanceReport["improvementRoadmap"]>[number]>(value.improvementRoadmap),
+    };
+  });
 
 const dateTime = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "short" });
 const dateOnly = new Intl.DateTimeFormat(undefined, { dateStyle: "medium" });

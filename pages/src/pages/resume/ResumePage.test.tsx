@@ -45,6 +45,30 @@ async function renderPage() {
 beforeEach(() => backend());
 
 describe("resume page", () => {
+  it("saves no pasted text while an import is adding its version, so both versions are kept", async () => {
+    saved["career:resume_versions"] = [{ id: "v-1", label: "Old", fileName: "old.txt", text: "Old text", createdAtMs: 1 }];
+    const reading = deferred<string>();
+    bridge
+      .on("shell:open_file_dialog", () => "/home/jane/cv.txt")
+      .on("import_resume", () => ({ fileName: "cv.txt", preview: "Jane" }))
+      .on("read_document", () => reading.promise)
+      .on("save_resume_text", ({ fileName }) => ({ fileName }));
+    await renderPage();
+    await userEvent.click(screen.getByRole("button", { name: "Paste resume text" }));
+    await userEvent.type(screen.getByLabelText("Resume text"), "Jane Doe, analyst: forty characters and more.");
+    await userEvent.click(screen.getByRole("button", { name: "Replace" }));
+    await userEvent.click(screen.getByRole("button", { name: "Save resume text" }));
+    expect(bridge.callsOf("save_resume_text")).toEqual([]);
+
+    await act(async () => reading.resolve("Jane Doe full text"));
+    await userEvent.click(screen.getByRole("button", { name: "Save resume text" }));
+    expect((saved["career:resume_versions"] as { label: string }[]).map((v) => v.label)).toEqual([
+      "Pasted Resume",
+      "Imported (cv.txt)",
+      "Old",
+    ]);
+  });
+
   it("refuses to analyse a resume under 40 characters without asking the service", async () => {
     backend({ ...RESUME, text: "x".repeat(30), preview: "" });
     await renderPage();

@@ -6,6 +6,7 @@ import type { Job } from "../../bridge";
 import type { Fact, Resume } from "../../bridge/profile";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction } from "../../components/singleAction";
+import { useStoredList } from "../../components/storedList";
 import { useAppStore } from "../../stores/appStore";
 import { AnalysisView } from "./AnalysisView";
 import { FactsSection } from "./FactsSection";
@@ -23,11 +24,12 @@ import {
   MIN_RESUME_CHARS,
   newVersion,
   prependVersion,
+  readVersions,
+  restoredVersions,
   savedNotice,
   TEMPLATES,
   TOO_SHORT,
   VERSIONS_KEY,
-  versionsFrom,
   type Analysis,
   type Bullet,
   type ResumeVersion,
@@ -52,15 +54,18 @@ export default function ResumePage() {
   const [hasProfile, setHasProfile] = useState(false);
   const [facts, setFacts] = useState<Fact[]>([]);
   const [jobs, setJobs] = useState<Job[]>([]);
-  const [versions, setVersions] = useState<ResumeVersion[]>([]);
+  const storedVersions = useStoredList(VERSIONS_KEY, readVersions, []);
+  const versions = storedVersions.value;
+  const { reload: reloadVersions } = storedVersions;
   const [analysis, setAnalysis] = useState<Analysis | null>(null);
   const [bullets, setBullets] = useState<Bullet[]>([]);
   const [summary, setSummary] = useState("");
   const [summaryApproved, setSummaryApproved] = useState(false);
   // Import, extract, analyse and adding a fact run one at a time, and so do the saves; a save may
-  // run beside one of the others. Both fail into the one alert line.
+  // run beside one of the others. Import is both: it adds a version, so it also holds the saves'
+  // guard, and two actions never add to the version list at once. Both fail into the one alert line.
   const { busy: action, error, setError, run: runAction } = useSingleAction<Action>();
-  const { busy: saving, run: save } = useSingleAction<"apply" | "restore" | "paste" | "export">(setError);
+  const { busy: saving, run: save } = useSingleAction<"apply" | "restore" | "paste" | "export" | "import">(setError);
   const [pasteOpen, setPasteOpen] = useState(false);
   const [pasteText, setPasteText] = useState("");
   const [targetJobId, setTargetJobId] = useState("");
@@ -96,11 +101,12 @@ export default function ResumePage() {
         () => {},
       );
     }
-    careerServiceApi.getStore<unknown>(VERSIONS_KEY).then(
-      (stored) => Array.isArray(stored) && setVersions(versionsFrom(stored)),
-      () => {},
-    );
   }, [setError]);
+
+  // The versions are read when the page opens (by their hook) and again after each change.
+  const reloadAll = useCallback(async () => {
+    await Promise.all([reload(), reloadVersions()]);
+  }, [reload, reloadVersions]);
 
   useEffect(() => {
     void reload();
@@ -109,29 +115,29 @@ export default function ResumePage() {
   const text = currentText(versions, resume);
   const hasResume = resume !== null;
 
-  const storeVersion = async (v: ResumeVersion) => {
-    const next = prependVersion(versions, v);
-    await careerServiceApi.saveStore(VERSIONS_KEY, next);
-    setVersions(next);
-  };
+  const storeVersion = (v: ResumeVersion) => storedVersions.update((list) => prependVersion(list, v));
+  // Versions are saved only over a list that was read.
+  const canStore = storedVersions.state === "ready";
 
   // The page reloads after each of these; true when the action succeeded.
   const run = (kind: Action, work: () => Promise<unknown>) =>
     runAction(kind, async () => {
       await work();
-      await reload();
+      await reloadAll();
     });
 
   const importResume = () =>
-    run("import", async () => {
-      const path = await dialogs.openFileDialog({
-        filters: [{ name: "Resume", extensions: ["pdf", "docx", "txt", "md"] }],
-      });
-      if (!path) return;
-      const imported = await profileApi.importResume(path);
-      const full = await documentsApi.readDocument(path).catch(() => imported.preview ?? "");
-      await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, full, Date.now()));
-    });
+    run("import", () =>
+      save("import", async () => {
+        const path = await dialogs.openFileDialog({
+          filters: [{ name: "Resume", extensions: ["pdf", "docx", "txt", "md"] }],
+        });
+        if (!path) return;
+        const imported = await profileApi.importResume(path);
+        const full = await documentsApi.readDocument(path).catch(() => imported.preview ?? "");
+        await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, full, Date.now()));
+      }),
+    );
 
   const extract = () => run("extract", () => profileApi.extractProfile());
 
@@ -153,7 +159,7 @@ export default function ResumePage() {
       await storeVersion(newVersion("Pasted Resume", saved.fileName, pasteText, Date.now()));
       setPasteOpen(false);
       setPasteText("");
-      await reload();
+      await reloadAll();
     });
 
   const canApply = (summaryApproved && summary.trim() !== "") || bullets.some((b) => b.approved);
@@ -164,16 +170,14 @@ export default function ResumePage() {
       await profileApi.saveResumeText(fileName, edits.text);
       const score = analysis?.qualityAnalysis?.overallScore;
       await storeVersion(newVersion(appliedLabel(edits), fileName, edits.text, Date.now(), score));
-      await reload();
+      await reloadAll();
     });
 
   const restore = (v: ResumeVersion) =>
     save("restore", async () => {
       await profileApi.saveResumeText(v.fileName, v.text);
-      const next = [v, ...versions.filter((other) => other !== v)];
-      await careerServiceApi.saveStore(VERSIONS_KEY, next);
-      setVersions(next);
-      await reload();
+      await storedVersions.update((list) => restoredVersions(list, v));
+      await reloadAll();
     });
 
   const exportResume = () =>
@@ -206,7 +210,12 @@ export default function ResumePage() {
           <p className="page-line">Your resume, the facts answers are built from, and its improved versions.</p>
         </div>
         <div className="page-actions">
-          <button type="button" disabled={busy} aria-busy={action === "import"} onClick={() => void importResume()}>
+          <button
+            type="button"
+            disabled={busy || saving !== null || !canStore}
+            aria-busy={action === "import"}
+            onClick={() => void importResume()}
+          >
             <Spinner on={action === "import"} />
             {hasResume ? "Replace" : "Import resume"}
           </button>
@@ -221,9 +230,9 @@ export default function ResumePage() {
         </div>
       </header>
 
-      {error ? (
+      {error || storedVersions.error ? (
         <p className="error-text prewrap" role="alert">
-          {error}
+          {error ?? storedVersions.error}
         </p>
       ) : null}
 
@@ -280,7 +289,7 @@ export default function ResumePage() {
             <button
               type="button"
               className="primary"
-              disabled={!canPaste || saving !== null}
+              disabled={!canPaste || saving !== null || !canStore}
               aria-busy={saving === "paste"}
               onClick={() => void savePaste()}
             >
@@ -359,7 +368,7 @@ export default function ResumePage() {
           onSummary={setSummary}
           summaryApproved={summaryApproved}
           onSummaryApproved={setSummaryApproved}
-          canApply={canApply && saving === null}
+          canApply={canApply && saving === null && canStore}
           applying={saving === "apply"}
           onApply={() => void apply()}
         />
@@ -386,7 +395,7 @@ export default function ResumePage() {
                 </p>
               </div>
               {i > 0 ? (
-                <button type="button" disabled={saving !== null} onClick={() => void restore(v)}>
+                <button type="button" disabled={saving !== null || !canStore} onClick={() => void restore(v)}>
                   Restore version
                 </button>
               ) : null}

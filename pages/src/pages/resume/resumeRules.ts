@@ -1,4 +1,5 @@
 // The resume page's own rules: versions, the current text, applying approved edits, export names.
+import { isRecord, numberOr, readRecords, textOr, timeOr, type StoredReader } from "../../components/storedRecords";
 
 export const ANALYSIS_KEY = "career:resume_analysis";
 export const VERSIONS_KEY = "career:resume_versions";
@@ -77,9 +78,25 @@ export const FACT_KIND_LABELS: Record<string, string> = {
 
 export const list = <T>(v: T[] | null | undefined): T[] => (Array.isArray(v) ? v : []);
 
-/** The stored versions, or none when what is stored isn't a list. */
-export const versionsFrom = (stored: unknown): ResumeVersion[] =>
-  Array.isArray(stored) ? (stored as ResumeVersion[]) : [];
+/** The stored versions; one without its text is left out. */
+export const readVersions: StoredReader<ResumeVersion[]> = (stored) =>
+  readRecords(stored, (value) => {
+    if (!isRecord(value) || typeof value.text !== "string") return null;
+    return {
+      id: textOr(value.id, ""),
+      label: textOr(value.label, ""),
+      fileName: textOr(value.fileName, ""),
+      text: value.text,
+      createdAtMs: timeOr(value.createdAtMs, 0),
+      ...(numberOr(value.overallScore, null) !== null ? { overallScore: value.overallScore as number } : {}),
+    };
+  });
+
+/** The list with `v` moved to the front: the restored version becomes the active one. */
+export const restoredVersions = (versions: ResumeVersion[], v: ResumeVersion) => [
+  v,
+  ...versions.filter((other) => other !== v && !(other.id === v.id && other.createdAtMs === v.createdAtMs)),
+];
 
 /** The text analysis, edits and export work on: the active version's, else the resume's. */
 export function currentText(

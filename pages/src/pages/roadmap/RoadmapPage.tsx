@@ -5,6 +5,7 @@ import { careerServiceApi, jobsApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { listOf as list } from "../../components/replyLists";
 import { useSingleAction } from "../../components/singleAction";
+import { useStoredList } from "../../components/storedList";
 import { useAppStore } from "../../stores/appStore";
 import { candidateContextText, readCandidate } from "../mock/candidateContext";
 import { REPORTS_KEY } from "../mock/mockRules";
@@ -16,9 +17,9 @@ import {
   HORIZON_WEEKS,
   ROADMAP_KEY,
   addTopic,
-  asRoadmap,
   profileSkills,
   progressText,
+  readRoadmap,
   reportSummary,
   roadmapJobLabel,
   roadmapRequest,
@@ -34,9 +35,12 @@ export default function RoadmapPage() {
   const [role, setRole] = useState(DEFAULT_ROLE);
   const [weeks, setWeeks] = useState(4);
   const [goals, setGoals] = useState("");
-  const [roadmap, setRoadmap] = useState<Roadmap | null>(null);
+  const stored = useStoredList(ROADMAP_KEY, readRoadmap, null);
+  const roadmap = stored.value;
   const { busy, error, setError, run } = useSingleAction<"generate">();
   const running = busy !== null;
+  // A new plan replaces the stored one with its ticks, so none is asked for before that was read.
+  const canStore = stored.state === "ready";
 
   useEffect(() => {
     jobsApi.listJobs().then(
@@ -50,10 +54,6 @@ export default function RoadmapPage() {
       },
       (e: Error) => setError(e.message),
     );
-    careerServiceApi.getStore(ROADMAP_KEY).then(
-      (stored) => setRoadmap((current) => current ?? asRoadmap(stored)),
-      (e: Error) => setError(e.message),
-    );
   }, []);
 
   const chooseJob = (id: string) => {
@@ -62,17 +62,13 @@ export default function RoadmapPage() {
     if (job) setRole(job.title);
   };
 
-  // Saves go one after another: two quick ticks must reach the store in the order they were made.
-  const saving = useRef<Promise<unknown>>(Promise.resolve());
-  const change = (next: Roadmap) => {
-    setRoadmap(next);
-    saving.current = saving.current
-      .then(() => careerServiceApi.saveStore(ROADMAP_KEY, next))
-      .catch((e: Error) => setError(e.message));
+  // Saves go one after another (the stored hook keeps their order), each on the latest plan.
+  const change = (next: (current: Roadmap) => Roadmap) => {
+    stored.update((current) => (current ? next(current) : current)).catch((e: Error) => setError(e.message));
   };
 
   const generate = async () => {
-    if (role.trim() === "") return;
+    if (role.trim() === "" || !canStore) return;
     await run("generate", async () => {
       const [{ resume, profile }, reports] = await Promise.all([
         readCandidate(),
@@ -91,8 +87,7 @@ export default function RoadmapPage() {
         }),
       );
       const next: Roadmap = { ...reply, completedTopicIds: [], completedTaskLabels: [] };
-      await careerServiceApi.saveStore(ROADMAP_KEY, next);
-      setRoadmap(next);
+      await stored.update(() => next);
     });
   };
 
@@ -145,7 +140,7 @@ export default function RoadmapPage() {
         <button
           type="button"
           className="primary"
-          disabled={running || role.trim() === ""}
+          disabled={running || !canStore || role.trim() === ""}
           onClick={() => void generate()}
         >
           {running ? (
@@ -159,7 +154,7 @@ export default function RoadmapPage() {
           )}
         </button>
       </section>
-      <ErrorLine message={error} />
+      <ErrorLine message={error ?? stored.error} />
       {roadmap ? (
         <Plan roadmap={roadmap} onChange={change} />
       ) : (
@@ -175,7 +170,7 @@ export default function RoadmapPage() {
   );
 }
 
-function Plan({ roadmap: r, onChange }: { roadmap: Roadmap; onChange: (next: Roadmap) => void }) {
+function Plan({ roadmap: r, onChange }: { roadmap: Roadmap; onChange: (next: (current: Roadmap) => Roadmap) => void }) {
   const setPage = useAppStore((s) => s.setPage);
   const [topic, setTopic] = useState("");
   const topicField = useRef<HTMLInputElement>(null);
@@ -185,7 +180,9 @@ function Plan({ roadmap: r, onChange }: { roadmap: Roadmap; onChange: (next: Roa
 
   const add = () => {
     if (topic.trim() === "") return;
-    onChange(addTopic(r, topic, Date.now()));
+    const title = topic;
+    const now = Date.now();
+    onChange((current) => addTopic(current, title, now));
     setTopic("");
     topicField.current?.focus();
   };
@@ -240,7 +237,7 @@ function Plan({ roadmap: r, onChange }: { roadmap: Roadmap; onChange: (next: Roa
                 className="round-toggle"
                 aria-pressed={done}
                 aria-label={`Mark ${p.title} complete`}
-                onClick={() => onChange(toggleTopic(r, p.id))}
+                onClick={() => onChange((current) => toggleTopic(current, p.id))}
               />
               <div>
                 <h3 className={done ? "done" : undefined}>{p.title}</h3>
@@ -303,7 +300,7 @@ function Plan({ roadmap: r, onChange }: { roadmap: Roadmap; onChange: (next: Roa
             return (
               <li key={i} className="list-row">
                 <label className={done ? "check done" : "check"}>
-                  <input type="checkbox" checked={done} onChange={() => onChange(toggleTask(r, t))} />
+                  <input type="checkbox" checked={done} onChange={() => onChange((current) => toggleTask(current, t))} />
                   {t.dayLabel}: {t.taskTitle}
                 </label>
                 <span className="muted">{t.durationMinutes}m</span>

@@ -1,6 +1,7 @@
 // The learning roadmap: its stored record, progress, ticking and the generation request.
 import type { Job } from "../../bridge";
-import { listOf as list } from "../../components/replyLists";
+import { listOf as list, textsOf } from "../../components/replyLists";
+import { isRecord, readRecords, textOr, type StoredReader } from "../../components/storedRecords";
 
 export const ROADMAP_KEY = "career:roadmap";
 export const HORIZON_WEEKS = [2, 4, 6, 8, 12] as const;
@@ -40,12 +41,48 @@ export interface Roadmap {
 
 export const roadmapJobLabel = (job: Job) => (job.company ? `${job.title} (${job.company})` : job.title);
 
-/** A stored value read back: lists the page relies on are made lists. */
-export function asRoadmap(value: unknown): Roadmap | null {
-  if (value === null || typeof value !== "object" || Array.isArray(value)) return null;
-  const r = value as Roadmap;
-  return { ...r, completedTopicIds: list(r.completedTopicIds), completedTaskLabels: list(r.completedTaskLabels) };
+/** Entries of a list in the plan that are records; `keep` may refuse one as unreadable. */
+function entries<T>(value: unknown, keep: (entry: Record<string, unknown>) => boolean = () => true) {
+  return readRecords(value, (entry) => (isRecord(entry) && keep(entry) ? (entry as T) : null));
 }
+
+/**
+ * The stored roadmap: lists the page relies on are made lists, and a topic without an id or title
+ * or an entry that isn't a record is left out. Something stored that isn't a record is left out whole.
+ */
+export const readRoadmap: StoredReader<Roadmap | null> = (stored) => {
+  if (stored === null || stored === undefined) return { value: null, skipped: 0 };
+  if (!isRecord(stored)) return { value: null, skipped: 1 };
+  const topics = entries<LearningPath>(
+    stored.learningPaths,
+    (p) => typeof p.id === "string" && typeof p.title === "string",
+  );
+  const lists = {
+    skillGapAnalysis: entries<NonNullable<Roadmap["skillGapAnalysis"]>[number]>(stored.skillGapAnalysis),
+    weeklyGoals: entries<NonNullable<Roadmap["weeklyGoals"]>[number]>(stored.weeklyGoals),
+    dailyPracticeTasks: entries<DailyTask>(stored.dailyPracticeTasks),
+    recommendedMockInterviews: entries<NonNullable<Roadmap["recommendedMockInterviews"]>[number]>(
+      stored.recommendedMockInterviews,
+    ),
+  };
+  const skipped = topics.skipped + Object.values(lists).reduce((sum, l) => sum + l.skipped, 0);
+  return {
+    value: {
+      ...stored,
+      targetRole: textOr(stored.targetRole, undefined),
+      roadmapTitle: textOr(stored.roadmapTitle, undefined),
+      executiveSummary: textOr(stored.executiveSummary, undefined),
+      learningPaths: topics.value,
+      skillGapAnalysis: lists.skillGapAnalysis.value,
+      weeklyGoals: lists.weeklyGoals.value,
+      dailyPracticeTasks: lists.dailyPracticeTasks.value,
+      recommendedMockInterviews: lists.recommendedMockInterviews.value,
+      completedTopicIds: textsOf(stored.completedTopicIds),
+      completedTaskLabels: textsOf(stored.completedTaskLabels),
+    },
+    skipped,
+  };
+};
 
 export function progress(r: Roadmap): { done: number; total: number; percent: number } {
   const topics = list(r.learningPaths);
