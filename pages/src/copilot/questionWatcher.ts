@@ -26,7 +26,8 @@ function joinedText(segs: Segment[]): string {
     .join(" ");
 }
 
-function isCardWorthy(r: ReturnType<typeof classifyUtterance>): boolean {
+/** Whether a classification is a question sure enough to offer as a card. */
+export function isCardWorthy(r: ReturnType<typeof classifyUtterance>): boolean {
   return isQuestionKind(r.kind) && r.confidence >= MIN_QUESTION_CONFIDENCE;
 }
 
