@@ -78,9 +78,10 @@ export function questionClauseOf(sentence: string): QuestionClause | null {
 /**
  * Whether a question that ends on a word of the trailing-connective list has nonetheless ended:
  * "…and why"; a final "that" standing as an object ("how would you stop that", "the cost of that");
- * "what would it look like"; and a what/which/who/where question whose object the question word
- * already is, so the preposition at its end is stranded ("what role are you looking for"). How and
- * why questions never strand one, so "how would you design a cache for" still waits.
+ * "what would it look like"; a preposition whose object the question word already is ("what role
+ * are you looking for", "a project you worked on"); and a question word that is what is done or
+ * what something is ("what would you do", "what would the cost be"). How and why never stand for
+ * a preposition's object, so "how would you design a cache for" still waits.
  */
 export function endsAsFinishedQuestion(clause: string): boolean {
   const text = withoutLeadingFillers(clause).replace(/[,;:\-…\s]+$/, "");
@@ -96,11 +97,15 @@ export function endsAsFinishedQuestion(clause: string): boolean {
     return true;
   }
   if (PREPOSITION.test(last) && strandsPreposition(text, words)) return true;
-  if (!/^(?:what|which|who|whom|where|how)\b/i.test(text)) return false;
+  if (!/^(?:what|which|who|whom|where|how|why)\b/i.test(text)) return false;
   // The question word is what is done or what something is: "what would you do", "what would the
   // time complexity be", "how big do you think the market is".
-  if (/^(?:do|have)$/.test(last)) return /^(?:what|which|who|whom)\b/i.test(text) && PRONOUN_SUBJECT_INVERSION.test(text);
-  return COPULA.test(last) && !COPULA_WAITS_AFTER.test(before);
+  if (/^(?:do|have)$/.test(last)) {
+    return /^(?:what|which|who|whom)\b/i.test(text) && words.slice(1, -1).some((w) => AUXILIARY_WORD.test(w));
+  }
+  if (!COPULA.test(last)) return false;
+  // "why might that be": the pronoun is the inverted subject, not the start of a relative clause.
+  return !COPULA_WAITS_AFTER.test(before) || AUXILIARY_WORD.test(words[words.length - 3] ?? "");
 }
 
 const COPULA = /^(?:be|is|are|was|were)$/;

@@ -71,7 +71,9 @@ export const INDIRECT_OPENER = new RegExp(
  * asks.
  */
 export const QUESTION_WORD_THEN_SUBJECT = new RegExp(
-  `^(?:${QUESTION_WORD}|whatever|however|whenever|wherever) (?:${PERSONAL_PRONOUN}|people|everyone|everybody|someone|our|my|their|his|her|its|this)\\b|^(?:what|how|where|when|who|which) (?:the|a|an)\\b|` +
+  `^(?:${QUESTION_WORD}|whatever|however|whenever|wherever) (?:${PERSONAL_PRONOUN}|people|everyone|everybody|someone|our|my|their|his|her|its|this)\\b|^(?:what|how|where|when|who|which) (?:the|a|an|that|these|those)\\b|` +
+    // "What stood out to me was…", "what worries us is…": the question word's clause is the subject.
+    `^(?:what|how|where|why)\\b(?:(?! you\\b| your\\b)[a-z' ]){0,40}\\b(?:me|us) (?:is|was)\\b|` +
     // "When" and "where" ask only with an auxiliary next ("when did…", "where else have…");
     // otherwise they open a time or place: "when things go wrong here…".
     `^(?:when|where) (?!(?:${AUXILIARY}|exactly|else|specifically|roughly|abouts)\\b)`,
@@ -124,7 +126,9 @@ export const INSTRUCTION_MORE = new RegExp(
 // after it.
 const QUESTION_PHRASE_HEAD = `(?: (?!${PERSONAL_PRONOUN}\\b|${DETERMINER}\\b)[a-z']+(?: (?!${PERSONAL_PRONOUN}\\b)[a-z']+){0,3})?`;
 export const LATER_QUESTION_CLAUSE = new RegExp(
-  `^(?:${QUESTION_WORD}(?: exactly| else| specifically| actually| really)?${QUESTION_PHRASE_HEAD} ${AUXILIARY}\\b|` +
+  // After a noun, "who" and "which" straight before an auxiliary start a relative clause: "an
+  // engineer who can own…", "the payments team which is about ten people".
+  `^(?:(?:(?:what|how|why|where|when)(?: exactly| else| specifically| actually| really)?${QUESTION_PHRASE_HEAD}|(?:which|who|whom) [a-z']+${QUESTION_PHRASE_HEAD}) ${AUXILIARY}\\b|` +
     `${QUESTION_WORD}(?:'s|'re) ${SUBJECT}\\b|` +
     "how (?:many|much|long|often|big|fast|far|well|confident|likely|sure)\\b|" +
     "(?:what|who|which \\w+) (?:happens|happened|changed|went|caused|made|makes|drives|drove|broke|breaks)\\b|" +
