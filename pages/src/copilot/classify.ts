@@ -1,6 +1,12 @@
 // What a stretch of interviewer speech is: a question worth a card, or talk around one.
 // Pure functions; the question watcher and the answers store call them on the page's thread.
-import { endsAsFinishedQuestion, isShortFollowUp, questionClauseOf, withoutLeadingFillers, type QuestionClause } from "./questionClause";
+import {
+  endsAsFinishedQuestion,
+  isShortFollowUp,
+  questionClauseOf,
+  withoutLeadingFillers,
+  type QuestionClause,
+} from "./questionClause";
 import {
   ANSWER_LIKE_START,
   BEHAVIORAL,
