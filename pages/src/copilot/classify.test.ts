@@ -90,11 +90,14 @@ describe("classifyUtterance on speech as transcribed", () => {
       "okay so two servers could both take the lock at once how would you stop that",
     ],
     ["hi there thanks for joining how did you hear about us", "INTERVIEW_QUESTION", "how did you hear about us"],
+    ["it runs every two weeks is that okay with you", "INTERVIEW_QUESTION", "it runs every two weeks is that okay with you"],
+    ["the reason is that we moved it to the edge", "GENERAL_CONVERSATION", ""],
     // Questions that end on a word of the connective list but are finished.
     ["what kind of role are you looking for", "INTERVIEW_QUESTION", "what kind of role are you looking for"],
     ["which one would you pick and why", "INTERVIEW_QUESTION", "which one would you pick and why"],
     ["what would the output look like", "INTERVIEW_QUESTION", "what would the output look like"],
     ["what should the client do", "INTERVIEW_QUESTION", "what should the client do"],
+    ["i'd love to hear what you know about what we do", "INTERVIEW_QUESTION", "i'd love to hear what you know about what we do"],
     ["tell me about a project you worked on", "INTERVIEW_QUESTION", "tell me about a project you worked on"],
     // Very short follow-ups.
     ["how so", "INTERVIEW_QUESTION", "how so"],
@@ -104,6 +107,8 @@ describe("classifyUtterance on speech as transcribed", () => {
     ["which is fine for a first version", "GENERAL_CONVERSATION", ""],
     ["the team has eight engineers who can all deploy", "GENERAL_CONVERSATION", ""],
     ["what stood out to me was the way you tested it", "GENERAL_CONVERSATION", ""],
+    ["how much traffic we get depends on the season", "GENERAL_CONVERSATION", ""],
+    ["what most people miss here is the seasonality", "GENERAL_CONVERSATION", ""],
     ["how are you doing today", "INTRODUCTION", ""],
     ["can you see my screen now", "INTRODUCTION", ""],
     ["tell me when you're ready", "INSTRUCTION", ""],

@@ -97,6 +97,8 @@ export function endsAsFinishedQuestion(clause: string): boolean {
     return true;
   }
   if (PREPOSITION.test(last) && strandsPreposition(text, words)) return true;
+  // "…what we do", "…what you have": the question word is the object of the final verb.
+  if (/\b(?:what|which|whatever) (?:i|you|we|they|he|she|it|people) (?:[a-z']+ )?(?:do|have)$/i.test(text)) return true;
   if (!/^(?:what|which|who|whom|where|how|why)\b/i.test(text)) return false;
   // The question word is what is done or what something is: "what would you do", "what would the
   // time complexity be", "how big do you think the market is".

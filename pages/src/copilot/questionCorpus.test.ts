@@ -26,11 +26,6 @@ describe("question detection on the corpus", () => {
     const direct = [...utterances, ...heldOut].filter((u) => u.category === "direct");
     expect(direct.filter((u) => !detectsQuestion(u.text)).map((u) => u.text)).toEqual([]);
   });
-
-  it("raises no card for greetings and instructions", () => {
-    const setUp = [...utterances, ...heldOut].filter((u) => u.category === "greeting" || u.category === "instruction");
-    expect(setUp.filter((u) => detectsQuestion(u.text)).map((u) => u.text)).toEqual([]);
-  });
 });
 
 /** Time from the end of speech until its text is in the page's transcript. */

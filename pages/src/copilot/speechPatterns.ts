@@ -72,6 +72,9 @@ export const INDIRECT_OPENER = new RegExp(
  */
 export const QUESTION_WORD_THEN_SUBJECT = new RegExp(
   `^(?:${QUESTION_WORD}|whatever|however|whenever|wherever) (?:${PERSONAL_PRONOUN}|people|everyone|everybody|someone|our|my|their|his|her|its|this)\\b|^(?:what|how|where|when|who|which) (?:the|a|an|that|these|those)\\b|` +
+    // "How much traffic we get…", "what tools you use…": a subject follows the question phrase.
+    `^(?:how (?:much|many)|what|which)(?: (?!${AUXILIARY}\\b|'s\\b|(?:when|if|because|while|after|before|until|once|that|to)\\b)[a-z']+){1,2} (?:${PERSONAL_PRONOUN}|(?:most|many|some|few|all) (?:people|candidates|teams|engineers|folks|companies))\\b|` +
+    `^(?:what|how|where|who) (?:most|many|some|few|all) (?:people|candidates|teams|engineers|folks|companies)\\b|` +
     // "What stood out to me was…", "what worries us is…": the question word's clause is the subject.
     `^(?:what|how|where|why)\\b(?:(?! you\\b| your\\b)[a-z' ]){0,40}\\b(?:me|us) (?:is|was)\\b|` +
     // "When" and "where" ask only with an auxiliary next ("when did…", "where else have…");
@@ -133,7 +136,9 @@ export const LATER_QUESTION_CLAUSE = new RegExp(
     "how (?:many|much|long|often|big|fast|far|well|confident|likely|sure)\\b|" +
     "(?:what|who|which \\w+) (?:happens|happened|changed|went|caused|made|makes|drives|drove|broke|breaks)\\b|" +
     "(?:do|does|did|can|could|would|will|should|have|has) (?:you|we|they|that|this|your|our)\\b|" +
-    "(?:is|are|was|were) (?:you\\b|there (?:a|an|any|anything|anyone|some|something|another|enough|room|one)\\b)|" +
+    "(?:is|are|was|were) (?:you\\b(?! know\\b)|there (?:a|an|any|anything|anyone|some|something|another|enough|room|one)\\b)|" +
+    // Not "the reason is that we…": only what asks about the thing just said.
+    "(?:is|was) (?:that|this|it) (?:going|okay|ok|alright|all right|right|fine|true|correct|fair|enough|possible|realistic|reasonable|something|a problem|an issue)\\b|" +
     "tell (?:me|us) (?:about|how|what|why|more|a bit|a little|where|when|which|who)\\b|(?:walk|talk|take|run) (?:me|us) through|" +
     "help (?:me|us) understand|i'd (?:love|like) to (?:hear|know|understand)|i'm curious|what about|how about|what if)",
   "i",
@@ -141,7 +146,7 @@ export const LATER_QUESTION_CLAUSE = new RegExp(
 
 /** Words after which a question form is part of the statement: "we know how many…", "that's what would…". */
 export const EMBEDDING_WORD =
-  /^(?:know|knows|knew|understand|understood|see|saw|seen|show|shows|showed|tell|told|ask|asked|asking|wonder|wondering|explain|explained|decide|decided|figure|sure|about|on|of|in|to|for|at|with|from|by|is|was|are|were|be|been|that|that's|it's|this|care|matter|matters|depends|depend|learn|learned|remember|forget|idea|notice|noticed|discuss|describe|hear|heard|think|mean|guess|say|said|exactly|like|check|find|found|out|regardless|what|how|why|where|when|which|who|whom|i|you|we|they|he|she|it|there)$/i;
+  /^(?:know|knows|knew|understand|understood|see|saw|seen|show|shows|showed|tell|told|ask|asked|asking|wonder|wondering|explain|explained|decide|decided|figure|sure|about|on|of|in|to|for|at|with|from|by|is|was|are|were|be|been|that|that's|it's|this|care|matter|matters|depends|depend|learn|learned|remember|forget|idea|notice|noticed|discuss|describe|hear|heard|think|mean|guess|say|said|exactly|like|check|find|found|out|regardless|what|how|why|where|when|which|who|whom|i|you|we|they|he|she|it)$/i;
 
 /** A word that makes a final "that" start a relative clause rather than stand as an object. */
 export const THAT_OPENS_CLAUSE_AFTER =

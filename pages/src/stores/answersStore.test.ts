@@ -300,21 +300,21 @@ describe("question watcher", () => {
 
   it("takes speech that stopped on a connective as finished after the long silence", () => {
     const { answers, hear, stop } = setUp();
-    hear(segment("and how would you compare it with what you have", 0, 2500));
+    hear(segment("so how did you handle the migration and", 0, 2500));
     vi.advanceTimersByTime(900);
     expect(answers.getState()).toMatchObject({ segmentationState: "WAITING_FOR_CONTINUATION", cards: [] });
     vi.advanceTimersByTime(1599);
     expect(answers.getState().cards).toEqual([]);
     vi.advanceTimersByTime(1);
     expect(answers.getState().cards).toEqual([
-      expect.objectContaining({ question: "and how would you compare it with what you have", askedAtMs: 0 }),
+      expect.objectContaining({ question: "so how did you handle the migration and", askedAtMs: 0 }),
     ]);
 
     // The interviewer's next turn is a card of its own.
     hear(segment("what would you change first", 30_000, 31_500));
     vi.advanceTimersByTime(900);
     expect(answers.getState().cards.map((c) => c.question)).toEqual([
-      "and how would you compare it with what you have",
+      "so how did you handle the migration and",
       "what would you change first",
     ]);
     stop();
@@ -324,12 +324,12 @@ describe("question watcher", () => {
     const { answers, hear, stop } = setUp();
     // Both arrive together, as when transcription falls behind.
     hear(
-      segment("and how would you compare it with what you have", 0, 2500),
+      segment("so how did you handle the migration and", 0, 2500),
       segment("okay let's move on to the next part", 9000, 10_000),
     );
     vi.advanceTimersByTime(900);
     expect(answers.getState()).toMatchObject({
-      cards: [expect.objectContaining({ question: "and how would you compare it with what you have" })],
+      cards: [expect.objectContaining({ question: "so how did you handle the migration and" })],
       detectedUntilMs: 10_000,
       segmentationState: "LISTENING",
     });

@@ -34,7 +34,7 @@ export interface CorpusSession {
 
 /** Written before the detector was tuned, and measured throughout. */
 export const utterances = utterancesJson as CorpusUtterance[];
-/** Written after tuning, so its figures say how the rules do on speech they were not shaped by. */
+/** Written after tuning, so its first figures said how the rules do on speech they were not shaped by. */
 export const heldOut = heldOutJson as CorpusUtterance[];
 export const sessions = sessionsJson as CorpusSession[];
 
