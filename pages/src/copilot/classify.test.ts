@@ -72,6 +72,78 @@ describe("classifyUtterance", () => {
   });
 });
 
+describe("classifyUtterance on speech as transcribed", () => {
+  it.each([
+    // [text, kind, question]
+    // Fillers and discourse words in front of the question.
+    ["um so yeah how did you split the work", "INTERVIEW_QUESTION", "um so yeah how did you split the work"],
+    ["right so how big does the table get", "INTERVIEW_QUESTION", "right so how big does the table get"],
+    // Asking without a question form, and questions opening with an auxiliary verb.
+    ["talk to me about your last migration", "INTERVIEW_QUESTION", "talk to me about your last migration"],
+    ["i'm curious how you would page through results", "INTERVIEW_QUESTION", "i'm curious how you would page through results"],
+    ["does your solution handle duplicates", "INTERVIEW_QUESTION", "does your solution handle duplicates"],
+    ["should we worry about the clock skew", "INTERVIEW_QUESTION", "should we worry about the clock skew"],
+    // Context, then the question: the context stays in front of it, unless it is a greeting.
+    [
+      "okay so two servers could both take the lock at once how would you stop that",
+      "INTERVIEW_QUESTION",
+      "okay so two servers could both take the lock at once how would you stop that",
+    ],
+    ["hi there thanks for joining how did you hear about us", "INTERVIEW_QUESTION", "how did you hear about us"],
+    ["it runs every two weeks is that okay with you", "INTERVIEW_QUESTION", "it runs every two weeks is that okay with you"],
+    ["the reason is that we moved it to the edge", "GENERAL_CONVERSATION", ""],
+    // Questions that end on a word of the connective list but are finished.
+    ["what kind of role are you looking for", "INTERVIEW_QUESTION", "what kind of role are you looking for"],
+    ["which one would you pick and why", "INTERVIEW_QUESTION", "which one would you pick and why"],
+    ["what would the output look like", "INTERVIEW_QUESTION", "what would the output look like"],
+    ["what should the client do", "INTERVIEW_QUESTION", "what should the client do"],
+    ["i'd love to hear what you know about what we do", "INTERVIEW_QUESTION", "i'd love to hear what you know about what we do"],
+    ["tell me about a project you worked on", "INTERVIEW_QUESTION", "tell me about a project you worked on"],
+    // Very short follow-ups.
+    ["how so", "INTERVIEW_QUESTION", "how so"],
+    ["okay why not", "INTERVIEW_QUESTION", "okay why not"],
+    // A question word followed by its subject opens a statement; greetings and instructions.
+    ["what we're hiring for is a backend engineer", "GENERAL_CONVERSATION", ""],
+    ["which is fine for a first version", "GENERAL_CONVERSATION", ""],
+    ["the team has eight engineers who can all deploy", "GENERAL_CONVERSATION", ""],
+    ["what stood out to me was the way you tested it", "GENERAL_CONVERSATION", ""],
+    ["how much traffic we get depends on the season", "GENERAL_CONVERSATION", ""],
+    ["what most people miss here is the seasonality", "GENERAL_CONVERSATION", ""],
+    ["how are you doing today", "INTRODUCTION", ""],
+    ["can you see my screen now", "INTRODUCTION", ""],
+    ["tell me when you're ready", "INSTRUCTION", ""],
+    ["share your screen whenever you're ready", "INSTRUCTION", ""],
+  ])("%j is %s", (text, kind, question) => {
+    const r = classifyUtterance(text, "systemAudio", null);
+    expect({ kind: r.kind, question: r.question }).toEqual({ kind, question });
+  });
+
+  it.each([
+    // Speech that still waits for its end: a how question, a missing object, a relative clause.
+    "How would you design a cache for",
+    "what is the time complexity of",
+    "how would you design a system that",
+    "so the way our deploys work is",
+  ])("%j waits for more, until the speech has ended", (text) => {
+    expect(classifyUtterance(text, "systemAudio", null).kind).toBe("INCOMPLETE_SPEECH");
+    expect(classifyUtterance(text, "systemAudio", null, true).kind).not.toBe("INCOMPLETE_SPEECH");
+  });
+
+  it("calls a short follow-up a follow-up only after an earlier question", () => {
+    expect(classifyUtterance("how come?", "systemAudio", "Why did you leave?")).toEqual({
+      kind: "FOLLOW_UP_QUESTION",
+      question: "how come?",
+      confidence: 0.82,
+    });
+    expect(classifyUtterance("how come", "systemAudio", null).kind).toBe("INTERVIEW_QUESTION");
+    expect(classifyUtterance("okay great", "systemAudio", "Why did you leave?").kind).toBe("INCOMPLETE_SPEECH");
+  });
+
+  it("gives the imperative bonus after any leading filler", () => {
+    expect(classifyUtterance("um right so tell me about a time you failed", "systemAudio").confidence).toBe(0.82);
+  });
+});
+
 describe("sentencesOf", () => {
   it("splits only where punctuation is followed by white space", () => {
     expect(sentencesOf("  Node.js is fine.  Why?\nOkay! ")).toEqual(["Node.js is fine.", "Why?", "Okay!"]);

@@ -1,5 +1,26 @@
 // What a stretch of interviewer speech is: a question worth a card, or talk around one.
 // Pure functions; the question watcher and the answers store call them on the page's thread.
+import {
+  endsAsFinishedQuestion,
+  isShortFollowUp,
+  questionClauseOf,
+  withoutLeadingFillers,
+  type QuestionClause,
+} from "./questionClause";
+import {
+  ANSWER_LIKE_START,
+  BEHAVIORAL,
+  CLARIFICATION,
+  FOLLOW_UP,
+  GREETING,
+  IMPERATIVE_OPENER,
+  INSTRUCTION,
+  INSTRUCTION_MORE,
+  INTRODUCTION,
+  SELF_INTRODUCTION_REQUEST,
+  TECHNICAL,
+  TRAILING_CONNECTIVE,
+} from "./speechPatterns";
 
 export type UtteranceKind =
   | "INTERVIEW_QUESTION"
@@ -48,29 +69,6 @@ export const isQuestionKind = (kind: UtteranceKind) => QUESTION_KINDS.has(kind);
 /** A sentence joined in front of a question only up to this many words. */
 const MAX_LEAD_IN_WORDS = 25;
 
-const TRAILING_CONNECTIVE =
-  /\b(and|or|but|so|because|when|while|if|that|which|who|what|where|why|how|with|for|to|in|on|of|at|from|about|into|like|as|is|are|was|were|be|can|could|would|should|will|do|does|did|have|has|had|a|an|the|your|our|their|this|these|those|um|uh)\s*$/i;
-const INTRODUCTION =
-  /^(hi|hello|hey|good (morning|afternoon|evening)|welcome|thanks? (you )?for (joining|coming|your time)|nice to (meet|see) you|my name is|i('| a)m [a-z]+ (and|from|,)|i am the|i('| wi)ll be (your|the) interviewer|can you hear me|is my (audio|screen|video)|are you able to see)\b/i;
-const INSTRUCTION =
-  /^(let me (explain|share|show|give|walk you through|start|tell you)|i('| wi)ll (share|explain|show|start|give)|first,? (i|let me)|so (first|today)|today we('| wi)ll|we('| wi)ll (start|begin|move|go)|please (take a moment|go ahead and (open|share))|take your time|feel free to|you can (start|begin) (when|whenever))/i;
-const QUESTION_OPENER =
-  /^(so,? |okay,? |ok,? |alright,? |great,? |and |now,? |next,? )*(what|why|how|when|where|who|whom|which|can you|could you|would you|will you|do you|did you|have you|are you|were you|is there|is it|tell (me|us)|walk (me|us)|describe|explain|give (me|us)|share|talk (me|us)? ?(about|through)|imagine|suppose|what if|how would|how do|how did|design|implement|write (a|an|me)|compare|define|list)\b/i;
-// No closing boundary: "scal" also takes "scaling", "concurren" takes "concurrency".
-const TECHNICAL =
-  /\b(api|database|sql|nosql|index|query|cache|caching|thread|concurren|async|algorithm|complexity|big ?o|array|linked list|hash ?map|tree|graph|recursion|dynamic programming|design (a|an) |system design|scal|microservice|kubernetes|docker|aws|azure|gcp|cloud|java|python|javascript|typescript|react|node|spring|dependency injection|oop|polymorphism|inheritance|interface|rest|graphql|http|tcp|load balanc|kafka|redis|latency|throughput|memory|garbage collect|unit test|ci\/cd|git|deploy)/i;
-const BEHAVIORAL =
-  /\b(tell me about a time|describe a (time|situation)|give (me|us) an example|a time when|conflict|disagree|challenge|mistake|fail(ed|ure)|proud|difficult|deadline|pressure|feedback|leadership|lead a team|stakeholder|prioriti[sz]e|strength|weakness|why (do you want|should we hire)|where do you see yourself)\b/i;
-const CLARIFICATION =
-  /^(does that make sense|is that clear|any questions( for (me|us))?|do you have any questions|did you understand|are you (clear|with me))\b/i;
-const FOLLOW_UP =
-  /^(and |so |okay,? so |what about|how about|why (is|did|would) that|can you (elaborate|expand|go deeper)|could you (elaborate|expand)|tell me more|follow(ing)? up|on that (note|point))/i;
-const ANSWER_LIKE_START =
-  /^(i think|i would|i'd|in my (experience|last|previous|current)|at my (last|previous|current)|i (have|worked|built|led|used|designed))\b/i;
-const SELF_INTRODUCTION_REQUEST = /about yourself|your background/i;
-const IMPERATIVE_OPENER = /^(tell|walk|describe|explain|design|implement|write|compare|define)\b/i;
-const LEADING_FILLER = /^(so,?|okay,?|ok,?|and|now,?) /i;
-
 const ENDS_SENTENCE = /[.?!]\s*$/;
 const ENDS_QUESTION_MARK = /\?\s*$/;
 const ENDS_MID_SENTENCE = /[,;:\-…]\s*$/;
@@ -98,59 +96,98 @@ const result = (kind: UtteranceKind, confidence: number, question = ""): Classif
   confidence,
 });
 
-function stopsMidSentence(last: string): boolean {
-  if (ENDS_MID_SENTENCE.test(last) || ENDS_ELLIPSIS.test(last)) return true;
+/** A sentence with the question found in it, if any. */
+interface Examined {
+  sentence: string;
+  question: QuestionClause | null;
+}
+
+function endsOnConnective(last: string): boolean {
   return !ENDS_SENTENCE.test(last) && TRAILING_CONNECTIVE.test(last.trimEnd().replace(TRAILING_PUNCTUATION_RUN, ""));
 }
 
-function isQuestionSentence(sentence: string): boolean {
-  if (wordCount(sentence) < 3) return false;
-  if (CLARIFICATION.test(sentence)) return true;
-  if (ENDS_QUESTION_MARK.test(sentence)) {
-    return !INTRODUCTION.test(sentence) || SELF_INTRODUCTION_REQUEST.test(sentence);
-  }
-  return QUESTION_OPENER.test(sentence);
+function stopsMidSentence({ sentence, question }: Examined): boolean {
+  if (ENDS_MID_SENTENCE.test(sentence) || ENDS_ELLIPSIS.test(sentence)) return true;
+  return endsOnConnective(sentence) && !(question !== null && endsAsFinishedQuestion(question.clause));
 }
 
-function withoutLeadingFillers(sentence: string): string {
-  let rest = sentence;
-  for (let next = rest.replace(LEADING_FILLER, ""); next !== rest; next = rest.replace(LEADING_FILLER, "")) {
-    rest = next;
+const isIntroduction = (text: string) => INTRODUCTION.test(text) || GREETING.test(withoutLeadingFillers(text));
+const isInstruction = (text: string) =>
+  [text, withoutLeadingFillers(text)].some((t) => INSTRUCTION.test(t) || INSTRUCTION_MORE.test(t));
+
+/** The part of a question sentence that the introduction and instruction patterns judge. */
+const spokenPart = ({ sentence, question }: Examined) => (question && question.context !== "" ? question.clause : sentence);
+
+function questionIn(sentence: string): QuestionClause | null {
+  if (wordCount(sentence) < 3) return null;
+  if (CLARIFICATION.test(sentence) || CLARIFICATION.test(withoutLeadingFillers(sentence))) {
+    return { clause: sentence, context: "" };
   }
-  return rest;
+  const found = questionClauseOf(sentence);
+  if (ENDS_QUESTION_MARK.test(sentence)) {
+    const question = found ?? { clause: sentence, context: "" };
+    const part = question.context !== "" ? question.clause : sentence;
+    return isIntroduction(part) && !SELF_INTRODUCTION_REQUEST.test(sentence) ? null : question;
+  }
+  return found;
+}
+
+/** The question's text: with the context said just before it, unless that is long or a greeting. */
+function questionText(examined: Examined[], k: number): string {
+  const { sentence, question } = examined[k];
+  const rest = examined.slice(k + 1).map((e) => e.sentence);
+  if (question && question.context !== "") {
+    const leadIn = wordCount(question.context) <= MAX_LEAD_IN_WORDS && !isIntroduction(question.context);
+    return [leadIn ? sentence : question.clause, ...rest].join(" ").trim();
+  }
+  const before = k > 0 ? examined[k - 1].sentence : null;
+  const withBefore = before !== null && wordCount(before) <= MAX_LEAD_IN_WORDS && !INTRODUCTION.test(before);
+  return [...(withBefore ? [before] : []), sentence, ...rest].join(" ").trim();
 }
 
 // Sums of tenths drift (0.62 + 0.15 + 0.05 is 0.8200000000000001); a card shows whole percents.
 const roundConfidence = (value: number) => Math.round(value * 1000) / 1000;
 
-export function classifyUtterance(text: string, source: string, previousQuestion?: string | null): Classification {
+function shortFollowUp(text: string, previousQuestion?: string | null): Classification {
+  const kind: UtteranceKind = previousQuestion ? "FOLLOW_UP_QUESTION" : "INTERVIEW_QUESTION";
+  return result(kind, text.includes("?") ? 0.82 : 0.62, text);
+}
+
+/**
+ * What a stretch of speech is. With speechEnded the speaker has been quiet long enough that speech
+ * stopping on a connective ("…for", "…is") is taken as said in full rather than waited on.
+ */
+export function classifyUtterance(
+  text: string,
+  source: string,
+  previousQuestion?: string | null,
+  speechEnded = false,
+): Classification {
   if (source === "microphone") return result("CANDIDATE_SPEECH", 1);
-  const t = text.replace(/\s+/g, " ").trim();
+  const t = text.replace(/\s+/g, " ").trim().replace(/’/g, "'");
+  if (isShortFollowUp(t)) return shortFollowUp(t, previousQuestion);
   if (wordCount(t) < 3) return result("INCOMPLETE_SPEECH", 0.9);
 
-  const sentences = sentencesOf(t);
-  if (stopsMidSentence(sentences[sentences.length - 1])) return result("INCOMPLETE_SPEECH", 0.9);
+  const examined: Examined[] = sentencesOf(t).map((sentence) => ({ sentence, question: questionIn(sentence) }));
+  if (!speechEnded && stopsMidSentence(examined[examined.length - 1])) return result("INCOMPLETE_SPEECH", 0.9);
 
-  const questions = sentences.filter(isQuestionSentence);
-  if (questions.length === 0) {
-    if (sentences.every((s) => INTRODUCTION.test(s))) return result("INTRODUCTION", 0.9);
-    if (INSTRUCTION.test(sentences[0])) return result("INSTRUCTION", 0.9);
-    if (ANSWER_LIKE_START.test(sentences[0])) return result("CANDIDATE_SPEECH", 0.6);
+  const asked = examined.filter((e) => e.question !== null);
+  if (asked.length === 0) {
+    if (examined.every((e) => isIntroduction(e.sentence))) return result("INTRODUCTION", 0.9);
+    if (isInstruction(examined[0].sentence)) return result("INSTRUCTION", 0.9);
+    if (ANSWER_LIKE_START.test(examined[0].sentence)) return result("CANDIDATE_SPEECH", 0.6);
     return result("GENERAL_CONVERSATION", 0.8);
   }
-  if (questions.every((q) => INTRODUCTION.test(q)) && !questions.some((q) => SELF_INTRODUCTION_REQUEST.test(q))) {
+  if (asked.every((e) => isIntroduction(spokenPart(e))) && !asked.some((e) => SELF_INTRODUCTION_REQUEST.test(e.sentence))) {
     return result("INTRODUCTION", 0.9);
   }
-  if (questions.every((q) => INSTRUCTION.test(q))) return result("INSTRUCTION", 0.9);
+  if (asked.every((e) => isInstruction(spokenPart(e)))) return result("INSTRUCTION", 0.9);
 
-  const first = questions[0];
-  const k = sentences.indexOf(first);
-  const from = k > 0 && wordCount(sentences[k - 1]) <= MAX_LEAD_IN_WORDS && !INTRODUCTION.test(sentences[k - 1]) ? k - 1 : k;
-  const question = sentences.slice(from).join(" ").trim();
-
-  const joined = questions.join(" ");
+  const question = questionText(examined, examined.indexOf(asked[0]));
+  const first = asked[0].question!.clause;
+  const joined = asked.map((e) => e.question!.clause).join(" ");
   let kind: UtteranceKind;
-  if (CLARIFICATION.test(first)) kind = "CLARIFICATION";
+  if (CLARIFICATION.test(withoutLeadingFillers(first))) kind = "CLARIFICATION";
   else if (BEHAVIORAL.test(joined)) kind = "BEHAVIORAL_QUESTION";
   else if (TECHNICAL.test(joined)) kind = "TECHNICAL_QUESTION";
   else if (previousQuestion && FOLLOW_UP.test(first)) kind = "FOLLOW_UP_QUESTION";

@@ -298,6 +298,44 @@ describe("question watcher", () => {
     stop();
   });
 
+  it("takes speech that stopped on a connective as finished after the long silence", () => {
+    const { answers, hear, stop } = setUp();
+    hear(segment("so how did you handle the migration and", 0, 2500));
+    vi.advanceTimersByTime(900);
+    expect(answers.getState()).toMatchObject({ segmentationState: "WAITING_FOR_CONTINUATION", cards: [] });
+    vi.advanceTimersByTime(1599);
+    expect(answers.getState().cards).toEqual([]);
+    vi.advanceTimersByTime(1);
+    expect(answers.getState().cards).toEqual([
+      expect.objectContaining({ question: "so how did you handle the migration and", askedAtMs: 0 }),
+    ]);
+
+    // The interviewer's next turn is a card of its own.
+    hear(segment("what would you change first", 30_000, 31_500));
+    vi.advanceTimersByTime(900);
+    expect(answers.getState().cards.map((c) => c.question)).toEqual([
+      "so how did you handle the migration and",
+      "what would you change first",
+    ]);
+    stop();
+  });
+
+  it("examines speech separated by a long silence as separate turns", () => {
+    const { answers, hear, stop } = setUp();
+    // Both arrive together, as when transcription falls behind.
+    hear(
+      segment("so how did you handle the migration and", 0, 2500),
+      segment("okay let's move on to the next part", 9000, 10_000),
+    );
+    vi.advanceTimersByTime(900);
+    expect(answers.getState()).toMatchObject({
+      cards: [expect.objectContaining({ question: "so how did you handle the migration and" })],
+      detectedUntilMs: 10_000,
+      segmentationState: "LISTENING",
+    });
+    stop();
+  });
+
   it("examines nothing outside a running live session", () => {
     const { answers, hear, stop } = setUp(false, snapshot("paused"));
     hear(segment("What is your biggest strength?", 0, 3000));
