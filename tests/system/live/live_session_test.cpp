@@ -418,8 +418,9 @@ TEST_F(LiveSession, AnswerNowAnswersWhatTheInterviewerJustAskedAndTheScreenIsAns
   ASSERT_EQ(events_->wait_for("segment", 1).size(), 1u) << "the question was not transcribed";
 
   httplib::Client client("127.0.0.1", host_->port);
-  auto pressed = client.Post("/ipc/shortcut?token=" + host_->token,
-                             Json{{"combination", "Ctrl+Shift+Enter"}, {"state", "pressed"}}.dump(), "application/json");
+  auto pressed =
+      client.Post("/ipc/shortcut?token=" + host_->token,
+                  Json{{"combination", "Ctrl+Shift+Enter"}, {"state", "pressed"}}.dump(), "application/json");
   ASSERT_TRUE(pressed && pressed->status == 200);
   auto answers = events_->wait_for_named("copilot-answer", 2);
   ASSERT_EQ(answers.size(), 2u);
@@ -433,6 +434,160 @@ TEST_F(LiveSession, AnswerNowAnswersWhatTheInterviewerJustAskedAndTheScreenIsAns
   ASSERT_EQ(screen["ok"], true) << screen.dump();
   EXPECT_EQ(screen["value"]["question"], "Solve the problem shown on the screen");
   ASSERT_EQ(host_->invoke("end_session")["ok"], true);
+}
+
+}  // namespace
+
+// The service hangs: every transcription request is held for two minutes.
+namespace {
+
+constexpr std::string_view kTranscribePath = "/api/live/transcribe";
+
+class StalledService : public LiveSession {
+ protected:
+  void hold(std::string_view path, int seconds, int times = 20) {
+    standin_.fault(
+        {{"path", path}, {"status", 200}, {"body", {{"text", "late"}}}, {"delayMs", seconds * 1000}, {"times", times}});
+  }
+  // A live session whose first spoken sentence is waiting in the service.
+  void start_with_speech_waiting() {
+    hold(kTranscribePath, 120);
+    auto first = speak("Tell me about a project you are proud of");
+    auto second = speak("How did you measure its success");
+    start_live();
+    play(first);
+    std::this_thread::sleep_for(1000ms);
+    play(second);
+    for (int i = 0; i < 500 && standin_.requests_to(kTranscribePath).empty(); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_FALSE(standin_.requests_to(kTranscribePath).empty()) << "no speech reached the service";
+  }
+  std::string stored_status(const std::string& id) {
+    sqlite3* db = nullptr;
+    std::string value;
+    if (sqlite3_open_v2((data() / "orvane.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return value;
+    sqlite3_stmt* statement = nullptr;
+    std::string sql = "SELECT status FROM interview_sessions WHERE id = '" + id + "'";
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+      value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+  }
+  // How long one call takes, for the figures printed and the bounds below: a frozen window waits
+  // for the whole drain (15 s and more), an answering one a few milliseconds.
+  std::int64_t timed_invoke(const std::string& cmd, Json* reply = nullptr) {
+    auto begun = Clock::now();
+    Json answer = host_->invoke(cmd);
+    if (reply) *reply = answer;
+    EXPECT_EQ(answer["ok"], true) << cmd << ": " << answer.dump();
+    return ms(Clock::now() - begun);
+  }
+  void press(const std::string& combination) {
+    httplib::Client client("127.0.0.1", host_->port);
+    auto pressed = client.Post("/ipc/shortcut?token=" + host_->token,
+                               Json{{"combination", combination}, {"state", "pressed"}}.dump(), "application/json");
+    ASSERT_TRUE(pressed && pressed->status == 200);
+  }
+  // Waits for the "session-changed" that reports `status`; how long that took.
+  std::int64_t wait_for_status(const std::string& status, Clock::time_point since, std::chrono::seconds limit = 60s) {
+    auto until = Clock::now() + limit;
+    for (;;) {
+      for (const auto& event : events_->wait_for_named("session-changed", 1, 0s))
+        if (event.at >= since && event.data.value("status", "") == status) return ms(event.at - since);
+      if (Clock::now() >= until) return -1;
+      std::this_thread::sleep_for(5ms);
+    }
+  }
+};
+
+TEST_F(StalledService, WindowsAnswerAtOnceWhileAnEndGivesUpOnTheHangingServiceWithinItsLimit) {
+  start_with_speech_waiting();
+  if (HasFatalFailure()) return;
+  std::int64_t end_ms = -1;
+  Json ended;
+  std::thread ending([&] { end_ms = timed_invoke("end_session", &ended); });
+  std::this_thread::sleep_for(500ms);  // the end is draining now
+
+  std::int64_t session_ms = timed_invoke("get_session");
+  std::int64_t toggle_ms = timed_invoke("toggle_copilot");
+  std::int64_t list_ms = timed_invoke("list_sessions");
+  ending.join();
+  std::cout << "while the end drained: get_session " << session_ms << " ms, toggle_copilot " << toggle_ms
+            << " ms, list_sessions " << list_ms << " ms; end_session took " << end_ms << " ms\n";
+  for (auto taken : {session_ms, toggle_ms, list_ms}) EXPECT_LT(taken, 5000);
+  EXPECT_GT(end_ms, 0);
+  EXPECT_LT(end_ms, 20'000) << "the end waits 15 s at most for the service";
+  EXPECT_EQ(ended["value"]["status"], "ended");
+  EXPECT_GE(events_->pipeline_events("segmentDropped").size(), 1u);
+  EXPECT_EQ(events_->pipeline_events("transcriberFailed").size(), 0u);
+}
+
+TEST_F(StalledService, ClosingTheMainWindowOrATerminationSignalEndsTheAppAtOnce) {
+  for (bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM during a hanging end" : "close_main");
+    if (by_signal) start_host();  // the same home, still signed in
+    start_with_speech_waiting();
+    if (HasFatalFailure()) return;
+    const std::string id = host_->invoke("get_session")["value"]["id"];
+    std::thread ending;
+    auto begun = Clock::now();
+    if (by_signal) {
+      ending = std::thread([this] { (void)host_->invoke("end_session"); });
+      std::this_thread::sleep_for(500ms);
+      begun = Clock::now();
+      ASSERT_EQ(::kill(host_->process->pid(), SIGTERM), 0);
+    } else {
+      (void)host_->invoke("close_main");
+    }
+    auto code = host_->process->wait(20s);
+    auto taken = ms(Clock::now() - begun);
+    if (ending.joinable()) ending.join();
+    std::cout << (by_signal ? "SIGTERM" : "close_main") << " -> exit: " << taken << " ms\n";
+    ASSERT_TRUE(code) << "still running after 20 s";
+    EXPECT_EQ(*code, 0);
+    EXPECT_LT(taken, 5000);
+    EXPECT_EQ(stored_status(id), "ended");
+  }
+}
+
+// Answer requests and job searches fill the worker pool while the service holds them; the pause
+// and end shortcuts still act at once.
+TEST_F(StalledService, SessionShortcutsActWhileTheWorkerPoolWaitsOnTheService) {
+  hold("/api/live/answer", 60);
+  hold("/api/career/opportunities", 60);
+  start_live();
+  std::vector<std::thread> stuck;
+  for (int i = 0; i < 10; ++i) {
+    stuck.emplace_back([this, i] {
+      (void)host_->invoke("live_answer", {{"question", "Question " + std::to_string(i) + "?"}});
+    });
+    stuck.emplace_back([this] {
+      (void)host_->invoke("career_api_get", {{"path", "/api/career/opportunities?q=rust"}});
+    });
+  }
+  for (int i = 0;
+       i < 500 &&
+       standin_.requests_to("/api/live/answer").size() + standin_.requests_to("/api/career/opportunities").size() < 8;
+       ++i)
+    std::this_thread::sleep_for(20ms);
+
+  auto pressed = Clock::now();
+  press("Ctrl+Shift+Space");
+  auto paused_ms = wait_for_status("paused", pressed);
+  pressed = Clock::now();
+  press("Ctrl+Shift+E");
+  auto ended_ms = wait_for_status("ended", pressed);
+  std::cout << "with the pool busy: pause shortcut " << paused_ms << " ms, end shortcut " << ended_ms << " ms\n";
+  EXPECT_GE(paused_ms, 0);
+  EXPECT_LT(paused_ms, 5000);
+  EXPECT_GE(ended_ms, 0);
+  EXPECT_LT(ended_ms, 5000);
+
+  // The held calls end with the process; the test's own requests give up with them.
+  ASSERT_EQ(::kill(host_->process->pid(), SIGTERM), 0);
+  host_->process->wait(20s);
+  for (auto& t : stuck) t.join();
 }
 
 }  // namespace
