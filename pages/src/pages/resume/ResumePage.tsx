@@ -264,7 +264,8 @@ export default function ResumePage() {
             <button
               type="button"
               className="primary"
-              disabled={saving === "export"}
+              // Any save running (an apply still reloading) would swallow the click: say so.
+              disabled={saving !== null}
               aria-busy={saving === "export"}
               onClick={() => void exportResume()}
             >
