@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import { commandErrorMessage, invoke, listen, setTransport } from "./client";
-import { installMockBridge } from "./mock";
+import { installTestTransport } from "./testTransport";
 import { browserTransport, desktopTransport, unwrapReply } from "./transport";
 
 describe("command errors reach the page as one sentence", () => {
@@ -13,7 +13,7 @@ describe("command errors reach the page as one sentence", () => {
     ["an empty sentence falls back too", "", "Command get_session failed"],
   ])("%s", async (_case, reason, expected) => {
     expect(commandErrorMessage("get_session", reason)).toBe(expected);
-    const bridge = installMockBridge().on("get_session", () => {
+    const bridge = installTestTransport().on("get_session", () => {
       throw reason;
     });
     await expect(invoke("get_session")).rejects.toThrow(new Error(expected));

@@ -2,7 +2,7 @@ import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { TranscriptSegment } from "../bridge";
-import { installMockBridge, type MockBridge } from "../bridge/mock";
+import { installTestTransport, type TestTransport } from "../bridge/testTransport";
 import { TranscriptList } from "./TranscriptList";
 
 function seg(extra: Partial<TranscriptSegment> = {}): TranscriptSegment {
@@ -19,10 +19,10 @@ function seg(extra: Partial<TranscriptSegment> = {}): TranscriptSegment {
   };
 }
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 
 beforeEach(() => {
-  bridge = installMockBridge().on("update_transcript_segment", ({ id, text }) =>
+  bridge = installTestTransport().on("update_transcript_segment", ({ id, text }) =>
     seg({ id: id as string, text: (text as string).trim(), corrected: true }),
   );
 });

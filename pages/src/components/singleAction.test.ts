@@ -1,7 +1,7 @@
 import { act, renderHook } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 import { invoke } from "../bridge";
-import { installMockBridge } from "../bridge/mock";
+import { installTestTransport } from "../bridge/testTransport";
 import { useSingleAction } from "./singleAction";
 
 /** A promise the test settles by hand. */
@@ -51,7 +51,7 @@ describe("useSingleAction", () => {
     ["a failing command", () => invoke("save_fact"), "Database error: disk I/O error"],
     ["a rejection that is not an Error", () => Promise.reject("Not signed in."), "Not signed in."],
   ])("%s shows its sentence and ends busy", async (_name, work, sentence) => {
-    installMockBridge().on("save_fact", () => {
+    installTestTransport().on("save_fact", () => {
       throw "Database error: disk I/O error";
     });
     const { result } = renderHook(() => useSingleAction<"save">());

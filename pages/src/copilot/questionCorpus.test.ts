@@ -1,7 +1,7 @@
 // Detection measured on the corpus of interviewer speech under tests/question-corpus: single
 // utterances against the quality goal, and timed sessions replayed through the question watcher.
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installMockBridge } from "../bridge/mock";
+import { installTestTransport } from "../bridge/testTransport";
 import { createAnswersStore } from "../stores/answersStore";
 import { createAppStore } from "../stores/appStore";
 import { createTranscriptStore } from "../stores/transcriptStore";
@@ -33,7 +33,7 @@ const TRANSCRIPTION_DELAY_MS = 700;
 
 describe("question watcher on recorded sessions", () => {
   beforeEach(() => {
-    installMockBridge();
+    installTestTransport();
     vi.useFakeTimers();
   });
   afterEach(() => vi.useRealTimers());

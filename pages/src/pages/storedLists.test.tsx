@@ -4,7 +4,7 @@ import { act, cleanup, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ComponentType } from "react";
 import { beforeEach, describe, expect, it } from "vitest";
-import { installMockBridge, type MockBridge } from "../bridge/mock";
+import { installTestTransport, type TestTransport } from "../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../stores/appStore";
 import { skippedNotice } from "../components/storedList";
 import { defaultSettings } from "../test/fixtures";
@@ -67,10 +67,10 @@ const LIST_PAGES: ListPage[] = [
   },
 ];
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 
 function bridgeWhereReading(key: string, answer: () => unknown) {
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("list_jobs", () => [{ id: "j-1", title: "Backend Engineer", company: "Beta", description: "Own the payments platform: Java, AWS, Kafka." }])
     .on("get_resume", () => ({ fileName: "cv.txt", chars: RESUME_TEXT.length, importedAtMs: 0, text: RESUME_TEXT }))
     .on("get_profile", () => ({ profile: null, facts: [] }))

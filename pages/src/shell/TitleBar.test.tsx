@@ -2,7 +2,7 @@ import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { ScreenShieldStatus } from "../bridge";
-import { installMockBridge, type MockBridge } from "../bridge/mock";
+import { installTestTransport, type TestTransport } from "../bridge/testTransport";
 import { AppStoreProvider, createAppStore } from "../stores/appStore";
 import { TitleBar } from "./TitleBar";
 
@@ -19,10 +19,10 @@ const status = (state: ScreenShieldStatus["state"], detail: string): ScreenShiel
   windowsBuild: null,
 });
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 
 beforeEach(() => {
-  bridge = installMockBridge().on("is_main_maximized", () => false);
+  bridge = installTestTransport().on("is_main_maximized", () => false);
 });
 
 async function renderTitleBar() {

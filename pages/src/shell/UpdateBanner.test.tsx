@@ -1,10 +1,10 @@
 import { act, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { installMockBridge, type MockBridge } from "../bridge/mock";
+import { installTestTransport, type TestTransport } from "../bridge/testTransport";
 import { DISMISSED_KEY, UPDATE_CHECK_EVERY_MS } from "./updateCheck";
 import { UpdateBanner } from "./UpdateBanner";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let latest: string | null;
 
 const update = () => (latest ? { currentVersion: "0.4.3", latestVersion: latest } : null);
@@ -21,7 +21,7 @@ async function mountBanner() {
 
 beforeEach(() => {
   latest = "0.5.0";
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("check_for_update", update)
     .on("open_download_page", () => {
       throw "Could not open the browser: no handler";

@@ -2,7 +2,7 @@ import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { EventName } from "../bridge";
-import { installMockBridge, type MockBridge } from "../bridge/mock";
+import { installTestTransport, type TestTransport } from "../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../stores/appStore";
 import { createTranscriptStore, TranscriptStoreProvider } from "../stores/transcriptStore";
 import { defaultSettings, snapshot } from "../test/fixtures";
@@ -10,10 +10,10 @@ import MainShell from "./MainShell";
 import { NAVIGATION } from "./navigation";
 import { Root } from "./Root";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 
-function backend(b: MockBridge) {
+function backend(b: TestTransport) {
   return b
     .on("get_settings", () => defaultSettings())
     .on("get_session", () => snapshot("idle"))
@@ -53,7 +53,7 @@ function fakeColorScheme(dark: boolean) {
 }
 
 beforeEach(() => {
-  bridge = backend(installMockBridge());
+  bridge = backend(installTestTransport());
 });
 afterEach(() => vi.unstubAllGlobals());
 

@@ -2,13 +2,13 @@ import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { AccountStatus } from "../bridge";
-import { deferred, installMockBridge, type MockBridge } from "../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../bridge/testTransport";
 import { AppStoreProvider, createAppStore } from "../stores/appStore";
 import { defaultSettings, snapshot } from "../test/fixtures";
 import MainWindow, { ACCOUNT_WAIT_MS } from "./MainShell";
 import { SKIP_SIGN_IN_KEY } from "./signInGate";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let account: AccountStatus;
 
 const SIGNED_IN: AccountStatus = {
@@ -33,7 +33,7 @@ const shell = () => screen.queryByRole("navigation", { name: "Main navigation" }
 
 beforeEach(() => {
   account = { signedIn: false };
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("account_status", () => account)
     .on("account_register", () => null)
     .on("check_for_update", () => null)

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { deferred, installMockBridge, type MockBridge } from "../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../bridge/testTransport";
 import type { LiveAnswer, TranscriptSegment } from "../bridge";
 import { userMessage, WAITING_NOTICE } from "../copilot/answers";
 import { watchQuestions } from "../copilot/questionWatcher";
@@ -8,7 +8,7 @@ import { createAnswersStore } from "./answersStore";
 import { createAppStore } from "./appStore";
 import { createTranscriptStore } from "./transcriptStore";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let clock = 1000;
 const store = () => createAnswersStore(() => clock);
 const SESSION = snapshot("active").id!;
@@ -35,7 +35,7 @@ const detected = (question: string, heardUntilMs = 4000) => ({
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 beforeEach(() => {
-  bridge = installMockBridge();
+  bridge = installTestTransport();
   clock = 1000;
 });
 

@@ -1,14 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { deferred, installMockBridge, type MockBridge } from "../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../bridge/testTransport";
 import { defaultSettings, snapshot } from "../test/fixtures";
 import { createAppStore, NOTICE_MS, START_PAGE } from "./appStore";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let clock = 1000;
 const store = () => createAppStore(() => clock);
 
 beforeEach(() => {
-  bridge = installMockBridge();
+  bridge = installTestTransport();
   clock = 1000;
 });
 

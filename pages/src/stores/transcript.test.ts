@@ -1,7 +1,7 @@
 import { act } from "@testing-library/react";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { PipelineEvent, TranscriptSegment } from "../bridge";
-import { deferred, installMockBridge, type MockBridge } from "../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../bridge/testTransport";
 import { applyPipelineEvent, emptyTranscript, FALLING_BEHIND, insertSegments, MAX_SEGMENTS } from "./transcript";
 import { createTranscriptStore } from "./transcriptStore";
 
@@ -83,9 +83,9 @@ describe("pipeline events", () => {
 });
 
 describe("the store", () => {
-  let bridge: MockBridge;
+  let bridge: TestTransport;
   beforeEach(() => {
-    bridge = installMockBridge();
+    bridge = installTestTransport();
   });
 
   it("loads the transcript of the session it attaches to, keeping lines that arrived meanwhile", async () => {

@@ -1,13 +1,13 @@
 import { act, fireEvent, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore } from "../../stores/appStore";
 import { defaultSettings } from "../../test/fixtures";
 import { SignInForm } from "./SignInForm";
 import { canSubmit, linkOutcomeMessage, type SignInFields, type SignInTab } from "./signInRules";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 
 const LINK = { userCode: "ORV-0007", verificationUrl: "https://www.orvanehq.online/device?code=ORV-0007", expiresIn: 600 };
 
@@ -26,7 +26,7 @@ const password = () => screen.getByLabelText("Password") as HTMLInputElement;
 const submitButton = (name: string) => screen.getByRole("button", { name }) as HTMLButtonElement;
 
 beforeEach(() => {
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("account_login", () => null)
     .on("account_register", () => null)
     .on("account_start_link", () => LINK)

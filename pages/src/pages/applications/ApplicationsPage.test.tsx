@@ -2,12 +2,12 @@ import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { Application } from "../../bridge/applications";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import { defaultSettings } from "../../test/fixtures";
 import ApplicationsPage from "./ApplicationsPage";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 let applications: Application[];
 
@@ -31,7 +31,7 @@ beforeEach(() => {
     { id: "a/1", company: "Acme", jobTitle: "SRE", location: "Pune", jobUrl: "https://acme.jobs/1", notes: "Referral", stage: "APPLIED" },
     { id: "a-2", company: "Beta", jobTitle: "SDE-2", location: "", jobUrl: "beta.jobs/2", notes: "", stage: "SAVED" },
   ];
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("career_api_get", () => ({ applications }))
     .on("career_api_post", ({ body }) => {
       applications = [...applications, { id: "a-3", ...(body as Omit<Application, "id">) }];

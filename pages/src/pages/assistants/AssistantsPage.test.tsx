@@ -1,12 +1,12 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import AssistantsPage from "./AssistantsPage";
 import { assistantsStore } from "./assistantsStore";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 
 async function renderPage(page: string) {
@@ -25,7 +25,7 @@ const selectedTab = () => screen.getByRole("tab", { selected: true }).textConten
 
 beforeEach(() => {
   assistantsStore.getState().reset();
-  bridge = installMockBridge();
+  bridge = installTestTransport();
 });
 
 describe("technical assistants page", () => {

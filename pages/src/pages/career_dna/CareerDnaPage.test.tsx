@@ -1,7 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { installMockBridge } from "../../bridge/mock";
+import { installTestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore } from "../../stores/appStore";
 import CareerDnaPage, { NO_RESUME } from "./CareerDnaPage";
 
@@ -27,7 +27,7 @@ async function renderPage() {
 
 describe("Career DNA page", () => {
   it("fills the form and readiness from the service, saves edits and shows the saved record", async () => {
-    const bridge = installMockBridge()
+    const bridge = installTestTransport()
       .on("career_api_get", () => ({ dna: DNA, readiness: { completenessPercent: 40, careerReadinessScore: 55 } }))
       .on("career_api_put", ({ body }) => ({
         dna: (body as { dna: object }).dna,
@@ -51,7 +51,7 @@ describe("Career DNA page", () => {
 
   it("keeps Save disabled after a failed load, so a blank form never replaces the service's record", async () => {
     let failing = true;
-    const bridge = installMockBridge()
+    const bridge = installTestTransport()
       .on("career_api_get", () => {
         if (failing) throw "The service is not reachable. Check your connection and try again.";
         return { dna: DNA };
@@ -73,7 +73,7 @@ describe("Career DNA page", () => {
   });
 
   it("reading a resume under 40 characters says so and asks the service nothing", async () => {
-    const bridge = installMockBridge()
+    const bridge = installTestTransport()
       .on("career_api_get", () => ({ dna: DNA }))
       .on("get_resume", () => ({ fileName: "cv.txt", chars: 10, importedAtMs: 0, text: "short" }));
     await renderPage();

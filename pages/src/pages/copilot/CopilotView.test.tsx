@@ -2,14 +2,14 @@ import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { LiveAnswer, SessionSnapshot, Settings } from "../../bridge";
-import { installMockBridge, type MockBridge } from "../../bridge/mock";
+import { installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import { AnswersStoreProvider, createAnswersStore, type AnswersStore } from "../../stores/answersStore";
 import { createTranscriptStore, TranscriptStoreProvider } from "../../stores/transcriptStore";
 import { defaultSettings, snapshot } from "../../test/fixtures";
 import CopilotView from "./CopilotView";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let app: AppStore;
 let answers: AnswersStore;
 
@@ -38,7 +38,7 @@ async function renderView(session: SessionSnapshot = snapshot("idle"), settings:
 }
 
 beforeEach(() => {
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("get_screen_shield", () => true)
     .on("is_main_visible", () => true)
     .on("get_live_answers", () => [])

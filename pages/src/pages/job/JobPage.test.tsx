@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import { dialogs, type Job } from "../../bridge";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import { defaultSettings } from "../../test/fixtures";
 import JobPage, { deleteQuestion } from "./JobPage";
@@ -36,7 +36,7 @@ const ANALYSIS = {
   likelyInterviewQuestions: [{ question: "Design a ledger", prepTip: "Talk about idempotency" }],
 };
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 let jobs: Job[];
 let stored: Record<string, unknown>;
@@ -58,7 +58,7 @@ beforeEach(() => {
   jobs = [{ id: "j-1", title: "Backend Engineer", company: "Beta", description: DESCRIPTION }];
   stored = {};
   let next = 2;
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("list_jobs", () => jobs)
     .on("save_job", (args) => {
       const job = { ...(args as unknown as Job), id: (args.id as string) ?? `j-${next++}` };

@@ -3,11 +3,11 @@ import userEvent from "@testing-library/user-event";
 import { beforeEach, expect, it, vi } from "vitest";
 import { dialogs } from "../../bridge";
 import type { KnowledgeEntry } from "../../bridge/knowledge";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import KnowledgePage from "./KnowledgePage";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 let entries: KnowledgeEntry[];
 
@@ -38,7 +38,7 @@ const titles = () =>
 
 beforeEach(() => {
   entries = [entry("k-1", "design.pdf", "file", 1), entry("k-2", "STAR stories", "note")];
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("list_knowledge", () => entries)
     .on("get_profile", () => ({ profile: null, facts: [{ id: "f", kind: "skill", text: "Go" }] }))
     .on("add_knowledge_note", ({ title }) => {

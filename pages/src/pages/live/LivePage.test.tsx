@@ -2,7 +2,7 @@ import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { CapturePermissions, SessionSnapshot, Settings } from "../../bridge";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import { platformStore } from "../../stores/platformStore";
 import { createTranscriptStore, TranscriptStoreProvider } from "../../stores/transcriptStore";
@@ -19,7 +19,7 @@ const GRANTED: CapturePermissions = {
   screenMessage: null,
 };
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 
 async function renderPage(session: SessionSnapshot | null = snapshot("idle"), settings: Settings | null = defaultSettings()) {
@@ -39,7 +39,7 @@ async function renderPage(session: SessionSnapshot | null = snapshot("idle"), se
 
 beforeEach(() => {
   platformStore.setState({ platform: "windows" });
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("check_capture_permissions", () => GRANTED)
     .on("update_settings", ({ settings }) => settings)
     .on("show_copilot", () => null);

@@ -1,14 +1,14 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import type { PerformanceReport } from "../reports/reportRules";
 import MockPage, { NO_DICTATION } from "./MockPage";
 import { forgetMockPage, keptMockPage } from "./mockKeep";
 import type { MockSession } from "./mockRules";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 let saved: Record<string, unknown>;
 let turnReplies: Record<string, unknown>[];
@@ -45,7 +45,7 @@ beforeEach(() => {
       isInterviewComplete: false,
     },
   ];
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("list_jobs", () => [{ id: "j1", title: "Data Engineer", company: "Acme", description: "Pipelines at scale" }])
     .on("get_resume", () => ({ text: "Ten years of data work" }))
     .on("get_profile", () => ({ profile: null, facts: [{ text: "Built Kafka pipelines" }] }))

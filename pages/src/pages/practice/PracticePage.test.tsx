@@ -2,7 +2,7 @@ import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 import type { Job } from "../../bridge";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import type { PracticeItem, PracticeSummary } from "../../bridge/practice";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import { TranscriptStoreProvider, createTranscriptStore, type TranscriptStore } from "../../stores/transcriptStore";
@@ -36,7 +36,7 @@ const item = (id: string, position: number, extra: Partial<PracticeItem> = {}): 
   ...extra,
 });
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 let transcript: TranscriptStore;
 let items: PracticeItem[];
@@ -62,7 +62,7 @@ async function openSession() {
 
 beforeEach(() => {
   items = [item("i1", 0, { answer: "I used queues." }), item("i2", 1)];
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("list_jobs", () => [job])
     .on("list_practice", () => [summary])
     .on("get_practice", () => items)

@@ -1,7 +1,7 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import ReportsPage from "./ReportsPage";
 import type { PerformanceReport } from "./reportRules";
@@ -24,7 +24,7 @@ const report = (id: string, extra: Partial<PerformanceReport> = {}): Performance
 });
 
 let reports: PerformanceReport[] | null;
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 
 async function renderPage() {
@@ -39,7 +39,7 @@ async function renderPage() {
 
 beforeEach(() => {
   reports = null;
-  bridge = installMockBridge().on("get_career_store", () => reports);
+  bridge = installTestTransport().on("get_career_store", () => reports);
 });
 
 describe("performance reports page", () => {

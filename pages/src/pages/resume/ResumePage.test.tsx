@@ -1,7 +1,7 @@
 import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import ResumePage from "./ResumePage";
 import { TOO_SHORT } from "./resumeRules";
@@ -14,14 +14,14 @@ const RESUME = {
   preview: "Jane Doe — Data Analyst.",
 };
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 let saved: Record<string, unknown>;
 
 /** The local backend as the resume page meets it, with a career store kept in memory. */
 function backend(resume: typeof RESUME | null = RESUME) {
   saved = {};
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("get_resume", () => resume)
     .on("get_profile", () => ({ profile: null, facts: [] }))
     .on("list_jobs", () => [])

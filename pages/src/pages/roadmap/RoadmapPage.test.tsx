@@ -1,12 +1,12 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import RoadmapPage from "./RoadmapPage";
 import type { Roadmap } from "./roadmapRules";
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 let saved: Record<string, unknown>;
 
@@ -36,7 +36,7 @@ async function renderPage() {
 
 beforeEach(() => {
   saved = {};
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("list_jobs", () => [{ id: "j1", title: "Platform Engineer", company: "Acme", description: "Run the clusters" }])
     .on("get_resume", () => null)
     .on("get_profile", () => ({ profile: { skills: ["Go", 3] }, facts: [{ text: "Ran on-call" }] }))

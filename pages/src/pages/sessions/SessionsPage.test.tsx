@@ -2,7 +2,7 @@ import { act, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { LiveAnswer, SessionSummary, TranscriptSegment } from "../../bridge";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import { snapshot } from "../../test/fixtures";
 import SessionsPage, { DELETE_QUESTION } from "./SessionsPage";
@@ -39,7 +39,7 @@ const answer = (question: string, own: string, text: string): LiveAnswer => ({
   createdAtMs: 0,
 });
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 let sessions: SessionSummary[];
 
@@ -64,7 +64,7 @@ beforeEach(() => {
     summary("s-2", { status: "paused", mode: "practice", activeMs: 3_723_000, segmentCount: 0 }),
     summary("s-1"),
   ];
-  bridge = installMockBridge()
+  bridge = installTestTransport()
     .on("list_sessions", () => sessions)
     .on("get_transcript", ({ sessionId }) => (sessionId === "s-1" ? [segment("t1", "s-1", "Why this company?")] : []))
     .on("get_live_answers", ({ sessionId }) =>

@@ -2,7 +2,7 @@ import { act, fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { beforeEach, describe, expect, it } from "vitest";
 import type { AudioDeviceList, Platform, Settings } from "../../bridge";
-import { deferred, installMockBridge, type MockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport, type TestTransport } from "../../bridge/testTransport";
 import { ErrorBanner } from "../../shell/ErrorBanner";
 import { AppStoreProvider, createAppStore, type AppStore } from "../../stores/appStore";
 import { platformStore } from "../../stores/platformStore";
@@ -20,7 +20,7 @@ const DEVICES: AudioDeviceList = {
   outputs: [{ id: "pulse:virt_spk", name: "VirtualSpeaker", isDefault: false }],
 };
 
-let bridge: MockBridge;
+let bridge: TestTransport;
 let store: AppStore;
 
 async function renderPage(settings: Settings | null = defaultSettings(), platform: Platform = "linux") {
@@ -50,7 +50,7 @@ const saveButton = () => screen.getByRole("button", { name: /Save changes|Saving
 const discardButton = () => screen.getByRole("button", { name: "Discard" });
 
 beforeEach(() => {
-  bridge = installMockBridge().on("list_audio_devices", () => DEVICES);
+  bridge = installTestTransport().on("list_audio_devices", () => DEVICES);
 });
 
 describe("rows and texts", () => {

@@ -1,7 +1,7 @@
 import { act, render, screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it } from "vitest";
-import { deferred, installMockBridge } from "../../bridge/mock";
+import { deferred, installTestTransport } from "../../bridge/testTransport";
 import SupportPage from "./SupportPage";
 
 async function renderPage() {
@@ -13,13 +13,13 @@ describe("support page", () => {
   it("lists at most 20 articles, body before content, and hides them when the read fails", async () => {
     const articles = Array.from({ length: 25 }, (_, i) => ({ id: `a${i}`, title: `Article ${i}`, content: `content ${i}` }));
     articles[0] = { id: "a0", title: "Article 0", body: "body 0", content: "ignored" } as (typeof articles)[0];
-    installMockBridge().on("career_api_get", () => ({ articles }));
+    installTestTransport().on("career_api_get", () => ({ articles }));
     await renderPage();
     expect(screen.getAllByText(/^Article \d+$/)).toHaveLength(20);
     expect(screen.getByText("body 0")).toBeTruthy();
     expect(screen.getByText("content 1")).toBeTruthy();
 
-    installMockBridge().on("career_api_get", () => {
+    installTestTransport().on("career_api_get", () => {
       throw "Connect your Orvane account on the Account page first.";
     });
     await act(async () => {
@@ -29,7 +29,7 @@ describe("support page", () => {
   });
 
   it("sends one message when Ask and Send land before the page re-renders", async () => {
-    const bridge = installMockBridge()
+    const bridge = installTestTransport()
       .on("career_api_get", () => ({ articles: [] }))
       .on("career_api_post", () => ({ reply: "Noted." }));
     await renderPage();
@@ -46,7 +46,7 @@ describe("support page", () => {
 
   it("sends the trimmed message once while busy, then shows the reply; a failure shows its sentence", async () => {
     const reply = deferred<unknown>();
-    const bridge = installMockBridge()
+    const bridge = installTestTransport()
       .on("career_api_get", () => ({ articles: [] }))
       .on("career_api_post", () => reply.promise);
     await renderPage();

@@ -5,7 +5,7 @@ import type { EventMap, EventName, Platform } from "./types";
 
 type Handler = (args: Record<string, unknown>) => unknown;
 
-export class MockBridge implements Transport {
+export class TestTransport implements Transport {
   windowLabel = "main";
   platformValue: Platform = "linux";
   readonly calls: { cmd: string; args: Record<string, unknown> }[] = [];
@@ -55,8 +55,8 @@ export class MockBridge implements Transport {
   }
 }
 
-export function installMockBridge(): MockBridge {
-  const bridge = new MockBridge();
+export function installTestTransport(): TestTransport {
+  const bridge = new TestTransport();
   setTransport(bridge);
   return bridge;
 }
