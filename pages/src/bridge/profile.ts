@@ -1,4 +1,5 @@
 // The imported resume, the candidate profile with its facts, and reading a document as text.
+import * as career from "./careerService";
 import { invoke } from "./client";
 
 /** The stored resume; `text` is the full text, `preview` its beginning. */
@@ -32,3 +33,9 @@ export const extractProfile = () => invoke<ProfileWithFacts>("extract_profile");
 /** A null id creates the fact. */
 export const saveFact = (id: string | null, kind: string, text: string) => invoke<unknown>("save_fact", { id, kind, text });
 export const deleteFact = (id: string) => invoke<unknown>("delete_fact", { id });
+
+/** The service's analysis of the resume text, optionally against a target job. */
+export const analyzeResume = <T>(body: unknown) => career.post<T>("/api/career/resume/analyze", body);
+/** Renders the resume in the service's export format and writes it to `savePath`; resolves with the bytes written. */
+export const exportResume = (body: unknown, savePath: string) =>
+  career.download("/api/career/resume/export", body, savePath);

@@ -33,12 +33,6 @@ export const DEFAULT_INPUTS: Record<AssistantTab, TabInputs> = {
   system_design: { main: "", extra: "", choice: "High-Growth (10M+ DAU)" },
 };
 
-export const ASSISTANT_PATHS: Record<AssistantTab, string> = {
-  coding: "/api/career/assistants/coding",
-  sql: "/api/career/assistants/sql",
-  system_design: "/api/career/assistants/system-design",
-};
-
 const optional = (name: string, text: string) => (text.trim() === "" ? {} : { [name]: text });
 
 /** The body of a tab's request; optional texts are left out when empty. */

@@ -2,8 +2,8 @@
 // request, and the one error line. It outlives the page component so that moving between the
 // three assistant entries keeps it; leaving for another page clears it. Main thread only.
 import { createStore } from "zustand";
-import { careerServiceApi } from "../../bridge";
-import { ASSISTANT_PATHS, DEFAULT_INPUTS, assistantRequest, canAsk, type AssistantTab, type TabInputs } from "./assistantRules";
+import { assistantsApi } from "../../bridge";
+import { DEFAULT_INPUTS, assistantRequest, canAsk, type AssistantTab, type TabInputs } from "./assistantRules";
 
 export interface AssistantsState {
   inputs: Record<AssistantTab, TabInputs>;
@@ -32,7 +32,7 @@ export function createAssistantsStore() {
       set({ running: { ...running, [tab]: true }, error: null });
       let outcome: Partial<AssistantsState>;
       try {
-        const reply = await careerServiceApi.post<Record<string, unknown>>(ASSISTANT_PATHS[tab], assistantRequest(tab, inputs[tab]));
+        const reply = await assistantsApi.askAssistant<Record<string, unknown>>(tab, assistantRequest(tab, inputs[tab]));
         outcome = { results: { ...get().results, [tab]: reply } };
       } catch (e) {
         outcome = { error: (e as Error).message };

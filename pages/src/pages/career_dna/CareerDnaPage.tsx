@@ -1,7 +1,7 @@
 // Career DNA: the profile the service keeps for every career feature, edited here and read from
 // the resume on request. One action at a time.
 import { useCallback, useEffect, useId, useState } from "react";
-import { careerServiceApi, profileApi } from "../../bridge";
+import { careerDnaApi, profileApi } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import {
@@ -19,7 +19,6 @@ import {
 import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 
-const DNA_PATH = "/api/career/dna";
 const RESUME_LIMIT = 40_000;
 export const NO_RESUME = "Add your resume on the Resume Intelligence page first.";
 
@@ -60,7 +59,7 @@ export default function CareerDnaPage() {
 
   const load = useCallback(async () => {
     try {
-      show(await careerServiceApi.get<DnaReply>(DNA_PATH));
+      show(await careerDnaApi.getCareerDna<DnaReply>());
       setReadOnce(true);
     } finally {
       setLoaded(true);
@@ -76,7 +75,7 @@ export default function CareerDnaPage() {
 
   const save = () =>
     run("save", async () => {
-      show(await careerServiceApi.put<DnaReply>(DNA_PATH, saveBody(form)));
+      show(await careerDnaApi.saveCareerDna<DnaReply>(saveBody(form)));
       showNotice("Career DNA saved");
     });
 
@@ -85,7 +84,7 @@ export default function CareerDnaPage() {
       const resume = await profileApi.getResume();
       const text = resume?.text ?? "";
       if (text.trim().length < 40) throw new Error(NO_RESUME);
-      await careerServiceApi.post(`/api/career/resume/analyze`, { resumeText: text.slice(0, RESUME_LIMIT) });
+      await profileApi.analyzeResume({ resumeText: text.slice(0, RESUME_LIMIT) });
       await load();
       showNotice("Career DNA updated from your resume");
     });

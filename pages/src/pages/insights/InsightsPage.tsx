@@ -1,6 +1,6 @@
 // Career Insights: where the user stands, as the service's analytics reply says.
 import { useEffect, useState } from "react";
-import { careerServiceApi } from "../../bridge";
+import { insightsApi } from "../../bridge";
 import { FigureGrid } from "../FigureGrid";
 import { headlineFigures, pipelineFigures, practiceFigures, type Analytics } from "./insightsView";
 import "../career.css";
@@ -11,7 +11,7 @@ export default function InsightsPage() {
 
   useEffect(() => {
     let live = true;
-    careerServiceApi.get<Analytics>("/api/career/analytics").then(
+    insightsApi.getAnalytics<Analytics>().then(
       (reply) => live && setData(reply ?? {}),
       (e: Error) => live && setError(e.message),
     );

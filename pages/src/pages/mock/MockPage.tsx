@@ -1,7 +1,7 @@
 // Mock interviews: a turn-by-turn conversation with an interviewer the service plays, kept in the
 // career store, ending in a performance report.
 import { useEffect, useRef, useState } from "react";
-import { careerServiceApi, jobsApi } from "../../bridge";
+import { jobsApi, mockInterviewApi, reportsApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
 import { changeStored, useStoredList } from "../../components/storedList";
@@ -160,7 +160,7 @@ export default function MockPage() {
         jobDescription: chosenJob?.description ?? "",
         targetQuestionCount: form.count,
       };
-      const reply = await careerServiceApi.post<TurnReply>("/api/career/mock/turn", turnRequest(c, []));
+      const reply = await mockInterviewApi.interviewTurn<TurnReply>(turnRequest(c, []));
       const now = Date.now();
       const session: MockSession = {
         id: `mock-${now}`,
@@ -203,7 +203,7 @@ export default function MockPage() {
       // The answer stays in the session even if the interviewer's reply fails.
       await saveSession(answered);
       const c = await conversationFor(answered);
-      const reply = await careerServiceApi.post<TurnReply>("/api/career/mock/turn", turnRequest(c, session.turns, answer));
+      const reply = await mockInterviewApi.interviewTurn<TurnReply>(turnRequest(c, session.turns, answer));
       const latest = openRef.current?.id === answered.id ? openRef.current : answered;
       const next: MockSession = {
         ...latest,
@@ -234,10 +234,7 @@ export default function MockPage() {
     void run("report", async () => {
       stopDictation();
       const c = await conversationFor(session);
-      const reply = await careerServiceApi.post<Record<string, unknown>>(
-        "/api/career/reports/evaluate",
-        reportRequest(session, c),
-      );
+      const reply = await reportsApi.evaluateInterview<Record<string, unknown>>(reportRequest(session, c));
       const report = buildReport(reply, session, Date.now());
       await changeStored(REPORTS_KEY, readReports, (reports) => putFirst(reports, report));
       const finished = { ...(openRef.current ?? session), completed: true, reportId: report.id };

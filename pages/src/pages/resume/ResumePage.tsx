@@ -145,7 +145,7 @@ export default function ResumePage() {
     run("analyze", async () => {
       if (text.trim().length < MIN_RESUME_CHARS) throw new Error(TOO_SHORT);
       const job = jobs.find((j) => j.id === targetJobId) ?? null;
-      const reply = await careerServiceApi.post<Analysis>("/api/career/resume/analyze", analyzeBody(text, job));
+      const reply = await profileApi.analyzeResume<Analysis>(analyzeBody(text, job));
       const fresh = reply && typeof reply === "object" ? reply : {};
       showAnalysis(fresh, true);
       await careerServiceApi.saveStore(ANALYSIS_KEY, { ...fresh, bulletImprovements: bulletsOf(fresh, true) });
@@ -190,8 +190,7 @@ export default function ResumePage() {
         filters: [{ name: shownName, extensions: [format] }],
       });
       if (!path) return;
-      const bytes = await careerServiceApi.download(
-        "/api/career/resume/export",
+      const bytes = await profileApi.exportResume(
         { resumeText: text, format, fileName: base, customization: { templateId } },
         path,
       );

@@ -1,7 +1,7 @@
 // The learning roadmap: a study plan from the service built on the resume, a target job and the
 // latest mock interview report, with topics and daily tasks the candidate ticks off.
 import { useEffect, useRef, useState } from "react";
-import { careerServiceApi, jobsApi } from "../../bridge";
+import { careerServiceApi, jobsApi, roadmapApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { listOf as list } from "../../components/replyLists";
 import { useSingleAction } from "../../components/singleAction";
@@ -74,8 +74,7 @@ export default function RoadmapPage() {
         readCandidate(),
         careerServiceApi.getStore(REPORTS_KEY).catch(() => null),
       ]);
-      const reply = await careerServiceApi.post<Record<string, unknown>>(
-        "/api/career/roadmap/generate",
+      const reply = await roadmapApi.generateRoadmap<Record<string, unknown>>(
         roadmapRequest({
           role,
           skills: profileSkills(profile?.profile),

@@ -1,7 +1,7 @@
 // Support & Help: the service's help articles and a question box that asks the assistant or sends
 // the message to the Orvane team.
 import { useEffect, useState } from "react";
-import { careerServiceApi } from "../../bridge";
+import { supportApi } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
 import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
@@ -32,7 +32,7 @@ export default function SupportPage() {
 
   useEffect(() => {
     let live = true;
-    careerServiceApi.get<unknown>("/api/support").then(
+    supportApi.helpArticles().then(
       (r) => live && setArticles(articlesOf(r)),
       () => {},
     );
@@ -45,10 +45,7 @@ export default function SupportPage() {
     if (!canSend(message)) return;
     await run(escalate ? "send" : "ask", async () => {
       setReply(null);
-      const answer = await careerServiceApi.post<{ reply?: unknown }>("/api/support", {
-        message: message.trim(),
-        escalate,
-      });
+      const answer = await supportApi.askSupport(message.trim(), escalate);
       setReply(typeof answer?.reply === "string" ? answer.reply : "");
     });
   };
