@@ -1,0 +1,35 @@
+// The open interview's header buttons: voice, pause and finishing with a report.
+import type { MockAction } from "./ConversationView";
+
+interface Props {
+  voice: boolean;
+  paused: boolean;
+  completed: boolean;
+  canReport: boolean;
+  busy: MockAction | null;
+  onVoice: () => void;
+  onPause: () => void;
+  onReport: () => void;
+}
+
+export function InterviewControls(p: Props) {
+  return (
+    <div className="page-actions">
+      <button
+        type="button"
+        className="secondary"
+        title={p.voice ? "Mute voice interviewer" : "Enable voice interviewer"}
+        onClick={p.onVoice}
+      >
+        {p.voice ? "Voice ON" : "Voice Muted"}
+      </button>
+      <button type="button" className="secondary" disabled={p.completed} onClick={p.onPause}>
+        {p.paused ? "Resume" : "Pause"}
+      </button>
+      <button type="button" className="primary" disabled={!p.canReport || p.busy !== null} onClick={p.onReport}>
+        {p.busy === "report" ? <span className="spinner" aria-hidden="true" /> : null}
+        Finish & Generate Report
+      </button>
+    </div>
+  );
+}

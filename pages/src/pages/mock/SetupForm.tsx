@@ -1,0 +1,98 @@
+// The mock interview set-up: the job context, level, role, company, round type and question count.
+import type { Job } from "../../bridge";
+import { EXPERIENCE_LEVELS, QUESTION_COUNTS, ROUND_TYPES, mockJobLabel, type MockForm } from "./mockRules";
+
+interface SetupProps {
+  jobs: Job[];
+  form: MockForm;
+  busy: boolean;
+  /** False until the history has been read: a new interview is saved into it. */
+  canSave: boolean;
+  onChange: (form: MockForm) => void;
+  onStart: () => void;
+}
+
+export function SetupForm({ jobs, form, busy, canSave, onChange, onStart }: SetupProps) {
+  const chooseJob = (id: string) => {
+    const job = jobs.find((j) => j.id === id);
+    onChange(job ? { ...form, jobId: id, role: job.title, company: job.company ?? "" } : { ...form, jobId: "" });
+  };
+  return (
+    <section className="card">
+      <h2>Configure Mock Interview</h2>
+      <div className="form-grid">
+        <label className="field">
+          <span>Use saved Job Context</span>
+          <select value={form.jobId} onChange={(e) => chooseJob(e.target.value)}>
+            <option value="">Custom role below</option>
+            {jobs.map((job) => (
+              <option key={job.id} value={job.id}>
+                {mockJobLabel(job)}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field">
+          <span>Experience Level</span>
+          <select value={form.experienceLevel} onChange={(e) => onChange({ ...form, experienceLevel: e.target.value })}>
+            {EXPERIENCE_LEVELS.map((l) => (
+              <option key={l.id} value={l.id}>
+                {l.label}
+              </option>
+            ))}
+          </select>
+        </label>
+        <label className="field">
+          <span>Target Role Title</span>
+          <input value={form.role} onChange={(e) => onChange({ ...form, role: e.target.value })} />
+        </label>
+        <label className="field">
+          <span>Company (Optional)</span>
+          <input
+            placeholder="e.g. Stripe, Microsoft"
+            value={form.company}
+            onChange={(e) => onChange({ ...form, company: e.target.value })}
+          />
+        </label>
+      </div>
+      <h3>Select Interview Round Type</h3>
+      <div className="choice-cards">
+        {ROUND_TYPES.map((r) => (
+          <button
+            key={r.id}
+            type="button"
+            className="choice-card"
+            aria-pressed={form.interviewType === r.id}
+            onClick={() => onChange({ ...form, interviewType: r.id })}
+          >
+            <strong>{r.label}</strong>
+            <br />
+            <span className="muted">{r.description}</span>
+          </button>
+        ))}
+      </div>
+      <div className="button-row">
+        <label>
+          Number of questions:{" "}
+          <select value={form.count} onChange={(e) => onChange({ ...form, count: Number(e.target.value) })}>
+            {QUESTION_COUNTS.map((n) => (
+              <option key={n} value={n}>
+                {n}
+              </option>
+            ))}
+          </select>
+        </label>
+        <button
+          type="button"
+          className="primary"
+          disabled={busy || !canSave || form.role.trim() === ""}
+          onClick={onStart}
+        >
+          {busy ? <span className="spinner" aria-hidden="true" /> : null}
+          Start Voice Mock Interview
+        </button>
+      </div>
+    </section>
+  );
+}
+
