@@ -26,9 +26,9 @@ import {
   copyText,
   hideThisWindow,
   newestAnswered,
-  saveCopilot,
   toggleMainWindow,
 } from "./copilotActions";
+import { saveCopilot } from "../../stores/settingsSave";
 import {
   BoltIcon,
   CloseIcon,

@@ -5,7 +5,8 @@ import type { AnswerStyle, Job, Settings, Theme } from "../../bridge";
 import { matchSystemLabel } from "../../components/platformText";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { usePlatform } from "../../stores/platformStore";
-import { saveCopilot, saveSettingsPatch } from "./copilotActions";
+import { saveCopilot, saveSettingsPatch } from "../../stores/settingsSave";
+import { CopilotJobSelect } from "../../components/CopilotJobSelect";
 import type { Panel } from "./windowKeys";
 
 const MAX_INSTRUCTIONS = 1500;
@@ -29,8 +30,6 @@ export function OpenPanel({ panel, onClose }: { panel: Panel; onClose: () => voi
   if (panel === "overlay") return <OverlayPanel onClose={onClose} />;
   return <KeysPanel onClose={onClose} />;
 }
-
-const jobLabel = (job: Job) => (job.company ? `${job.title} · ${job.company}` : job.title);
 
 function InstructionsPanel({ onClose }: { onClose: () => void }) {
   const app = useAppStoreApi();
@@ -76,17 +75,7 @@ function InstructionsPanel({ onClose }: { onClose: () => void }) {
       </label>
       <label className="panel-field inline">
         <span>Interviewing for</span>
-        <select
-          value={settings.copilot.jobId ?? ""}
-          onChange={(e) => void saveCopilot(app, { jobId: e.target.value === "" ? null : e.target.value })}
-        >
-          <option value="">No specific job</option>
-          {jobs.map((job) => (
-            <option key={job.id} value={job.id}>
-              {jobLabel(job)}
-            </option>
-          ))}
-        </select>
+        <CopilotJobSelect jobs={jobs} />
       </label>
       <div className="panel-actions">
         <button type="button" className="primary small" disabled={text === saved} onClick={() => void save()}>

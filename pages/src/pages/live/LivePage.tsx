@@ -1,15 +1,17 @@
 // The live interview page: prepare and start a live session, then watch it run.
 import { useEffect, useState } from "react";
 import { audioApi, jobsApi, windowsApi } from "../../bridge";
-import type { CapturePermissions, Job, Settings } from "../../bridge";
+import type { CapturePermissions, CopilotSettings, Job } from "../../bridge";
 import { CaptureStatusList } from "../../components/CaptureStatusList";
 import { durationText } from "../../components/duration";
 import { SessionControls } from "../../components/SessionControls";
 import { SessionTimer } from "../../components/SessionTimer";
-import { useAppStore } from "../../stores/appStore";
+import { CopilotJobSelect } from "../../components/CopilotJobSelect";
+import { useAppStore, useAppStoreApi } from "../../stores/appStore";
+import { saveCopilot } from "../../stores/settingsSave";
 import { usePlatform } from "../../stores/platformStore";
 import { useTranscript } from "../../stores/transcriptStore";
-import { jobLabel, permissionProblems, shortcutReminder } from "./liveRules";
+import { permissionProblems, shortcutReminder } from "./liveRules";
 
 export default function LivePage() {
   const session = useAppStore((s) => s.session);
@@ -98,14 +100,12 @@ function StartForm({
   const session = useAppStore((s) => s.session);
   const pending = useAppStore((s) => s.pending);
   const start = useAppStore((s) => s.start);
-  const saveSettings = useAppStore((s) => s.saveSettings);
   const setPage = useAppStore((s) => s.setPage);
   const platform = usePlatform();
   const problems = permissions ? permissionProblems(permissions, platform) : [];
 
-  const saveCopilot = (change: Partial<Settings["copilot"]>) => {
-    if (settings) void saveSettings({ ...settings, copilot: { ...settings.copilot, ...change } });
-  };
+  const app = useAppStoreApi();
+  const saveChange = (change: Partial<CopilotSettings>) => void saveCopilot(app, change);
 
   return (
     <>
@@ -113,24 +113,14 @@ function StartForm({
         <section className="card start-card">
           <label className="field">
             <span className="row-label">Interviewing for</span>
-            <select
-              value={settings.copilot.jobId ?? ""}
-              onChange={(e) => saveCopilot({ jobId: e.target.value === "" ? null : e.target.value })}
-            >
-              <option value="">No specific job</option>
-              {jobs.map((job) => (
-                <option key={job.id} value={job.id}>
-                  {jobLabel(job)}
-                </option>
-              ))}
-            </select>
+            <CopilotJobSelect jobs={jobs} />
           </label>
           <p className="hint">Its description shapes every answer. Add jobs under Job Context.</p>
           <label className="check">
             <input
               type="checkbox"
               checked={settings.copilot.autoAnswerEnabled}
-              onChange={(e) => saveCopilot({ autoAnswerEnabled: e.target.checked })}
+              onChange={(e) => saveChange({ autoAnswerEnabled: e.target.checked })}
             />
             Auto-answer: answer each detected question automatically (when off, press Enter or Answer Now)
           </label>
@@ -138,7 +128,7 @@ function StartForm({
             <input
               type="checkbox"
               checked={settings.copilot.transcribeMicrophone}
-              onChange={(e) => saveCopilot({ transcribeMicrophone: e.target.checked })}
+              onChange={(e) => saveChange({ transcribeMicrophone: e.target.checked })}
             />
             Also transcribe my microphone, so answers know what I already said
           </label>

@@ -1,8 +1,6 @@
-// Texts of the live interview page that depend on records: job choices, permission lines, shortcuts.
-import type { CapturePermissions, Job, Platform, ShortcutSettings } from "../../bridge";
+// Texts of the live interview page that depend on records: permission lines and shortcuts.
+import type { CapturePermissions, Platform, ShortcutSettings } from "../../bridge";
 import { microphoneSettingsHint } from "../../components/platformText";
-
-export const jobLabel = (job: Job) => (job.company ? `${job.title} · ${job.company}` : job.title);
 
 /** One line per capture permission that isn't granted, in a fixed order. */
 export function permissionProblems(p: CapturePermissions, platform: Platform): string[] {
