@@ -1,6 +1,7 @@
 // The application tracker: records kept by the service, moved from stage to stage here.
 import { useCallback, useEffect, useState } from "react";
 import { applicationsApi, openExternal } from "../../bridge";
+import { ChoiceSelect } from "../../components/ChoiceSelect";
 import type { Application, ApplicationStage } from "../../bridge/applications";
 import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
@@ -23,15 +24,9 @@ import { ErrorLine } from "../../components/ErrorLine";
 import "../prep.css";
 import "./applications.css";
 
-function StageSelect({ label, value, onChange }: { label: string; value: string; onChange(stage: ApplicationStage): void }) {
+function StageSelect({ label, value, onChange }: { label: string; value: ApplicationStage; onChange(stage: ApplicationStage): void }) {
   return (
-    <select aria-label={label} value={value} onChange={(e) => onChange(e.target.value as ApplicationStage)}>
-      {STAGES.map((s) => (
-        <option key={s.value} value={s.value}>
-          {s.label}
-        </option>
-      ))}
-    </select>
+    <ChoiceSelect aria-label={label} value={value} choices={STAGES} onChange={onChange} />
   );
 }
 

@@ -4,6 +4,7 @@ import { useEffect, useState, type ReactNode } from "react";
 import { useStore } from "zustand";
 import { recordsOf as records, textOf as str, textsOf as texts } from "../../components/replyLists";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
+import { ChoiceSelect } from "../../components/ChoiceSelect";
 import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 import "../practice/rehearsal.css";
@@ -125,13 +126,7 @@ function AssistantForm({ tab }: { tab: AssistantTab }) {
       <h2>{copy.section}</h2>
       <label className="field">
         <span>{copy.choiceLabel}</span>
-        <select value={inputs.choice} onChange={(e) => setInputs(tab, { choice: e.target.value })}>
-          {copy.choices.map((c) => (
-            <option key={c} value={c}>
-              {c}
-            </option>
-          ))}
-        </select>
+        <ChoiceSelect value={inputs.choice} choices={copy.choices} onChange={(choice) => setInputs(tab, { choice })} />
       </label>
       <textarea
         rows={6}

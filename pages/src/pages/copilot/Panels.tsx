@@ -1,12 +1,13 @@
 // The three panels of the copilot header: custom instructions, overlay and theme, keyboard keys.
 import { useEffect, useState, type ReactNode } from "react";
 import { jobsApi } from "../../bridge";
-import type { AnswerStyle, Job, Settings, Theme } from "../../bridge";
-import { matchSystemLabel } from "../../components/platformText";
+import type { AnswerStyle, Job, Settings } from "../../bridge";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
 import { usePlatform } from "../../stores/platformStore";
 import { saveCopilot, saveSettingsPatch } from "../../stores/settingsSave";
+import { ChoiceSelect } from "../../components/ChoiceSelect";
 import { CopilotJobSelect } from "../../components/CopilotJobSelect";
+import { themeOptions } from "../settings/fields";
 import type { Panel } from "./windowKeys";
 
 const MAX_INSTRUCTIONS = 1500;
@@ -142,11 +143,11 @@ function OverlayPanel({ onClose }: { onClose: () => void }) {
       {slider("Text size", "Text size", "fontScale", 0.8, 1.5, 0.05)}
       <label className="panel-field inline">
         <span>Theme</span>
-        <select value={settings.theme} onChange={(e) => void saveSettingsPatch(app, { theme: e.target.value as Theme })}>
-          <option value="system">{matchSystemLabel(platform)}</option>
-          <option value="dark">Dark</option>
-          <option value="light">Light</option>
-        </select>
+        <ChoiceSelect
+          value={settings.theme}
+          choices={themeOptions(platform)}
+          onChange={(theme) => void saveSettingsPatch(app, { theme })}
+        />
       </label>
       {check("Auto-answer detected questions", "autoAnswerEnabled", shortcuts.toggleAutoAnswer)}
       {check("Always on top", "alwaysOnTop")}

@@ -1,5 +1,6 @@
 // The mock interview set-up: the job context, level, role, company, round type and question count.
 import type { Job } from "../../bridge";
+import { ChoiceSelect } from "../../components/ChoiceSelect";
 import { EXPERIENCE_LEVELS, QUESTION_COUNTS, ROUND_TYPES, mockJobLabel, type MockForm } from "./mockRules";
 
 interface SetupProps {
@@ -34,13 +35,11 @@ export function SetupForm({ jobs, form, busy, canSave, onChange, onStart }: Setu
         </label>
         <label className="field">
           <span>Experience Level</span>
-          <select value={form.experienceLevel} onChange={(e) => onChange({ ...form, experienceLevel: e.target.value })}>
-            {EXPERIENCE_LEVELS.map((l) => (
-              <option key={l.id} value={l.id}>
-                {l.label}
-              </option>
-            ))}
-          </select>
+          <ChoiceSelect
+            value={form.experienceLevel}
+            choices={EXPERIENCE_LEVELS}
+            onChange={(experienceLevel) => onChange({ ...form, experienceLevel })}
+          />
         </label>
         <label className="field">
           <span>Target Role Title</span>
@@ -74,13 +73,7 @@ export function SetupForm({ jobs, form, busy, canSave, onChange, onStart }: Setu
       <div className="button-row">
         <label>
           Number of questions:{" "}
-          <select value={form.count} onChange={(e) => onChange({ ...form, count: Number(e.target.value) })}>
-            {QUESTION_COUNTS.map((n) => (
-              <option key={n} value={n}>
-                {n}
-              </option>
-            ))}
-          </select>
+          <ChoiceSelect value={form.count} choices={QUESTION_COUNTS} onChange={(count) => onChange({ ...form, count })} />
         </label>
         <button
           type="button"

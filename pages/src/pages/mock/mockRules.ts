@@ -29,10 +29,10 @@ export const ROUND_TYPES = [
 ] as const;
 
 export const EXPERIENCE_LEVELS = [
-  { id: "entry", label: "Entry / Junior (0–2 yrs)" },
-  { id: "mid", label: "Mid-Level (2–5 yrs)" },
-  { id: "senior", label: "Senior (5–8+ yrs)" },
-  { id: "lead", label: "Staff / Lead / Principal" },
+  { value: "entry", label: "Entry / Junior (0–2 yrs)" },
+  { value: "mid", label: "Mid-Level (2–5 yrs)" },
+  { value: "senior", label: "Senior (5–8+ yrs)" },
+  { value: "lead", label: "Staff / Lead / Principal" },
 ] as const;
 
 export const QUESTION_COUNTS = [3, 5, 8, 10] as const;

@@ -1,6 +1,7 @@
 // Practice: generate questions for a saved job, answer them by voice or typing, get scored feedback.
 import { useCallback, useEffect, useState } from "react";
 import { jobsApi, practiceApi } from "../../bridge";
+import { ChoiceSelect } from "../../components/ChoiceSelect";
 import type { Job } from "../../bridge";
 import type { PracticeSummary } from "../../bridge/practice";
 import { CloseIcon } from "../../components/icons";
@@ -156,23 +157,11 @@ function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
             </label>
             <label className="field">
               <span>Questions</span>
-              <select value={focus} onChange={(e) => setFocus(e.target.value)}>
-                {FOCUS_CHOICES.map((c) => (
-                  <option key={c.value} value={c.value}>
-                    {c.label}
-                  </option>
-                ))}
-              </select>
+              <ChoiceSelect value={focus} choices={FOCUS_CHOICES} onChange={setFocus} />
             </label>
             <label className="field">
               <span>Difficulty</span>
-              <select value={difficulty} onChange={(e) => setDifficulty(e.target.value)}>
-                {DIFFICULTY_CHOICES.map((c) => (
-                  <option key={c.value} value={c.value}>
-                    {c.label}
-                  </option>
-                ))}
-              </select>
+              <ChoiceSelect value={difficulty} choices={DIFFICULTY_CHOICES} onChange={setDifficulty} />
             </label>
             <label className="field">
               <span>How many</span>

@@ -2,6 +2,7 @@
 // latest mock interview report, with topics and daily tasks the candidate ticks off.
 import { useEffect, useRef, useState } from "react";
 import { careerServiceApi, jobsApi, roadmapApi } from "../../bridge";
+import { ChoiceSelect } from "../../components/ChoiceSelect";
 import type { Job } from "../../bridge";
 import { listOf as list } from "../../components/replyLists";
 import { useSingleAction } from "../../components/singleAction";
@@ -120,13 +121,11 @@ export default function RoadmapPage() {
           </label>
           <label className="field">
             <span>Prep Horizon (Weeks)</span>
-            <select value={weeks} onChange={(e) => setWeeks(Number(e.target.value))}>
-              {HORIZON_WEEKS.map((w) => (
-                <option key={w} value={w}>
-                  {w} weeks
-                </option>
-              ))}
-            </select>
+            <ChoiceSelect
+              value={weeks}
+              choices={HORIZON_WEEKS.map((w) => ({ value: w, label: `${w} weeks` }))}
+              onChange={setWeeks}
+            />
           </label>
         </div>
         <input

@@ -1,4 +1,5 @@
 import type { CopilotSettings, Settings } from "../../bridge";
+import { ChoiceSelect } from "../../components/ChoiceSelect";
 import { CheckRow, Row } from "../../components/Row";
 import { useAppStore } from "../../stores/appStore";
 import { usePlatform } from "../../stores/platformStore";
@@ -80,26 +81,15 @@ export default function SettingsPage() {
 
       <section className="settings-section">
         <Row id="theme" label="Theme">
-          <select id="theme" value={s.theme} onChange={(e) => set("theme", e.target.value as Settings["theme"])}>
-            {themeOptions(platform).map((o) => (
-              <option key={o.value} value={o.value}>
-                {o.label}
-              </option>
-            ))}
-          </select>
+          <ChoiceSelect id="theme" value={s.theme} choices={themeOptions(platform)} onChange={(v) => set("theme", v)} />
         </Row>
         <Row id="answer-style" label="Answer style" hint="How live answers and practice model answers are written.">
-          <select
+          <ChoiceSelect
             id="answer-style"
             value={s.answerStyle}
-            onChange={(e) => set("answerStyle", e.target.value as Settings["answerStyle"])}
-          >
-            {ANSWER_STYLE_OPTIONS.map((o) => (
-              <option key={o.value} value={o.value}>
-                {o.label}
-              </option>
-            ))}
-          </select>
+            choices={ANSWER_STYLE_OPTIONS}
+            onChange={(v) => set("answerStyle", v)}
+          />
         </Row>
         <Row
           id="custom-instructions"
