@@ -3,6 +3,7 @@ import { accountApi } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
 import { accountStore, useAccount } from "../../stores/accountStore";
 import { SignInForm } from "./SignInForm";
+import "./account.css";
 
 export const SIGN_OUT_QUESTION = "Sign this PC out of your Orvane account?";
 

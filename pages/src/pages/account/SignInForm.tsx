@@ -13,6 +13,7 @@ import {
   type SignInFields,
   type SignInTab,
 } from "./signInRules";
+import "./account.css";
 
 const DEFAULT_SITE = "https://www.orvanehq.online";
 

@@ -12,6 +12,7 @@ import { saveCopilot } from "../../stores/settingsSave";
 import { usePlatform } from "../../stores/platformStore";
 import { useTranscript } from "../../stores/transcriptStore";
 import { permissionProblems, shortcutReminder } from "./liveRules";
+import "./live.css";
 
 export default function LivePage() {
   const session = useAppStore((s) => s.session);

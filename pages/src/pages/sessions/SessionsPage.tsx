@@ -9,6 +9,7 @@ import { useAppStore } from "../../stores/appStore";
 import { replaceSegmentIn } from "../../stores/transcript";
 import { answerQuestion, answerText, sessionLineText, sessionStartText } from "./sessionRows";
 import { ErrorLine } from "../../components/ErrorLine";
+import "./sessions.css";
 
 export const DELETE_QUESTION = "Delete this session and its transcript from this PC? This cannot be undone.";
 

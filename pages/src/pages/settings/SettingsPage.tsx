@@ -13,6 +13,7 @@ import {
   percent,
   themeOptions,
 } from "./fields";
+import "./settings.css";
 
 interface SliderRowProps {
   id: string;
