@@ -9,7 +9,10 @@ export function CopilotJobSelect({ jobs }: { jobs: Job[] }) {
   const app = useAppStoreApi();
   const jobId = useAppStore((s) => s.settings?.copilot.jobId ?? "");
   return (
-    <select value={jobId} onChange={(e) => void saveCopilot(app, { jobId: e.target.value === "" ? null : e.target.value })}>
+    <select
+      value={jobId}
+      onChange={(e) => void saveCopilot(app, { jobId: e.target.value === "" ? null : e.target.value })}
+    >
       <option value="">No specific job</option>
       {jobs.map((job) => (
         <option key={job.id} value={job.id}>

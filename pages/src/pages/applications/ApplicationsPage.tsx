@@ -3,7 +3,6 @@ import { useCallback, useEffect, useState } from "react";
 import { applicationsApi, openExternal } from "../../bridge";
 import { ChoiceSelect } from "../../components/ChoiceSelect";
 import type { Application, ApplicationStage } from "../../bridge/applications";
-import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
@@ -23,8 +22,16 @@ import {
 import { ErrorLine } from "../../components/ErrorLine";
 import "../prep.css";
 import "./applications.css";
+import { DeleteButton } from "../../components/DeleteButton";
+import { PageHeader } from "../../components/PageHeader";
 
-function StageSelect({ label, value, onChange }: { label: string; value: ApplicationStage; onChange(stage: ApplicationStage): void }) {
+interface StageSelectProps {
+  label: string;
+  value: ApplicationStage;
+  onChange(stage: ApplicationStage): void;
+}
+
+function StageSelect({ label, value, onChange }: StageSelectProps) {
   return (
     <ChoiceSelect aria-label={label} value={value} choices={STAGES} onChange={onChange} />
   );
@@ -90,17 +97,18 @@ export default function ApplicationsPage() {
 
   return (
     <div className="applications-page">
-      <header className="page-header">
-        <div>
-          <h1>Applications</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Applications"
+        line={
+          <>
             Track every application from saved to offer. Changes sync with {webHost(apiBaseUrl)}.
-          </p>
-        </div>
+          </>
+        }
+      >
         <button type="button" className="primary" aria-expanded={formOpen} onClick={() => setFormOpen((o) => !o)}>
           Add application
         </button>
-      </header>
+      </PageHeader>
       <ErrorLine message={error} />
       {formOpen ? (
         <form
@@ -187,15 +195,11 @@ export default function ApplicationsPage() {
                         <LinkIcon />
                       </button>
                     ) : null}
-                    <button
-                      type="button"
-                      className="icon-button"
-                      aria-label={`Delete ${a.jobTitle} at ${a.company}`}
+                    <DeleteButton
+                      label={`Delete ${a.jobTitle} at ${a.company}`}
                       disabled={deleting !== null}
                       onClick={() => void remove(a)}
-                    >
-                      <CloseIcon />
-                    </button>
+                    />
                   </div>
                 </li>
               ))}

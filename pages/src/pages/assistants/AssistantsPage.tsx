@@ -18,6 +18,7 @@ import {
   type AssistantTab,
 } from "./assistantRules";
 import { assistantsStore } from "./assistantsStore";
+import { PageHeader } from "../../components/PageHeader";
 
 interface TabCopy {
   section: string;
@@ -86,15 +87,15 @@ export default function AssistantsPage() {
 
   return (
     <div className="career-page rehearsal assistants-page">
-      <header className="page-header">
-        <div>
-          <h1>Technical Interview Assistants</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Technical Interview Assistants"
+        line={
+          <>
             Specialized AI copilots for Coding & Algorithms, SQL & Data Engineering, and Distributed System Design
             interviews.
-          </p>
-        </div>
-      </header>
+          </>
+        }
+      />
       <div className="tab-row" role="tablist">
         {TABS.map((t) => (
           <button

@@ -32,7 +32,8 @@ export function createAssistantsStore() {
       set({ running: { ...running, [tab]: true }, error: null });
       let outcome: Partial<AssistantsState>;
       try {
-        const reply = await assistantsApi.askAssistant<Record<string, unknown>>(tab, assistantRequest(tab, inputs[tab]));
+        const body = assistantRequest(tab, inputs[tab]);
+        const reply = await assistantsApi.askAssistant<Record<string, unknown>>(tab, body);
         outcome = { results: { ...get().results, [tab]: reply } };
       } catch (e) {
         outcome = { error: (e as Error).message };

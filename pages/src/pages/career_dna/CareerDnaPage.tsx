@@ -18,6 +18,7 @@ import {
 } from "./dnaForm";
 import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
+import { PageHeader } from "../../components/PageHeader";
 
 const RESUME_LIMIT = 40_000;
 export const NO_RESUME = "Add your resume on the Resume Intelligence page first.";
@@ -99,14 +100,15 @@ export default function CareerDnaPage() {
 
   return (
     <div className="career-dna-page career-page">
-      <header className="page-header">
-        <div>
-          <h1>Career DNA</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Career DNA"
+        line={
+          <>
             Your profile for every Orvane feature, shared with {webHost(apiBaseUrl)}. Fields you save here are never
             overwritten by a later resume upload.
-          </p>
-        </div>
+          </>
+        }
+      >
         <div className="page-actions">
           <button type="button" disabled={locked} aria-busy={busy === "read"} onClick={() => void readResume()}>
             {busy === "read" ? <span className="spinner" aria-hidden="true" /> : null}
@@ -123,7 +125,7 @@ export default function CareerDnaPage() {
             Save
           </button>
         </div>
-      </header>
+      </PageHeader>
       <ErrorLine message={error} />
       {!loaded ? (
         <p className="muted" aria-busy="true">

@@ -4,6 +4,7 @@ import { insightsApi } from "../../bridge";
 import { FigureGrid } from "../FigureGrid";
 import { headlineFigures, pipelineFigures, practiceFigures, type Analytics } from "./insightsView";
 import "../career.css";
+import { PageHeader } from "../../components/PageHeader";
 
 export default function InsightsPage() {
   const [data, setData] = useState<Analytics | null>(null);
@@ -23,12 +24,10 @@ export default function InsightsPage() {
   const actions = Array.isArray(data?.nextHighImpactActions) ? data.nextHighImpactActions : [];
   return (
     <div className="insights-page career-page">
-      <header className="page-header">
-        <div>
-          <h1>Career Insights</h1>
-          <p className="page-line">Where you stand: profile, resume, job pipeline and interview practice.</p>
-        </div>
-      </header>
+      <PageHeader
+        title="Career Insights"
+        line="Where you stand: profile, resume, job pipeline and interview practice."
+      />
       {error ? (
         <p className="error-text" role="alert">
           {error}

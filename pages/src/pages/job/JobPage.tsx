@@ -5,7 +5,6 @@ import { dialogs, documentsApi, jobsApi, profileApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { MATCHES_KEY, type JobDraft } from "../../bridge/jobs";
 import { clip } from "../../components/clip";
-import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction } from "../../components/singleAction";
 import { useStoredList } from "../../components/storedList";
@@ -27,6 +26,8 @@ import {
 import { ErrorLine } from "../../components/ErrorLine";
 import "../prep.css";
 import "./job.css";
+import { DeleteButton } from "../../components/DeleteButton";
+import { PageHeader } from "../../components/PageHeader";
 
 export const SHORT_DESCRIPTION =
   "Paste or import a job description (at least 30 characters) to run Job Match Analysis.";
@@ -171,15 +172,15 @@ export default function JobPage() {
 
   return (
     <div className="job-page">
-      <header className="page-header">
-        <div>
-          <h1>Opportunities & Job Match</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Opportunities & Job Match"
+        line={
+          <>
             Discover live Indian IT job postings, evaluate deterministic resume match fit, and shape your live interview
             copilot context.
-          </p>
-        </div>
-      </header>
+          </>
+        }
+      />
       <div className="tabs" role="tablist">
         <button
           type="button"
@@ -223,15 +224,11 @@ export default function JobPage() {
                     </span>
                     <span className="muted">{job.company}</span>
                   </button>
-                  <button
-                    type="button"
-                    className="icon-button"
-                    aria-label="Delete job"
+                  <DeleteButton
+                    label="Delete job"
                     disabled={deleteAction.busy !== null}
                     onClick={() => void remove(job)}
-                  >
-                    <CloseIcon />
-                  </button>
+                  />
                 </li>
               ))}
             </ul>

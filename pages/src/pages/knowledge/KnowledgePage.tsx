@@ -3,7 +3,6 @@ import { useCallback, useEffect, useState } from "react";
 import { dialogs, knowledgeApi, profileApi } from "../../bridge";
 import type { KnowledgeEntry } from "../../bridge/knowledge";
 import { clip } from "../../components/clip";
-import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
@@ -11,6 +10,8 @@ import { canAddNote, entryLine, factsLine, isDocument, NOTE_TITLE_LIMIT } from "
 import { ErrorLine } from "../../components/ErrorLine";
 import "../prep.css";
 import "./knowledge.css";
+import { DeleteButton } from "../../components/DeleteButton";
+import { PageHeader } from "../../components/PageHeader";
 
 const NOTE_PLACEHOLDER =
   "Write or paste notes. Separate topics with a blank line so each is found on its own.\n\nConflict story: At Acme I disagreed with my lead about…";
@@ -64,16 +65,16 @@ export default function KnowledgePage() {
 
   return (
     <div className="knowledge-page">
-      <header className="page-header">
-        <div>
-          <h1>Knowledge Base</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Knowledge Base"
+        line={
+          <>
             The copilot answers from what you put here: your resume facts, prepared stories, project notes, study notes
             and the job description. For each question it picks the few passages that match best. Everything is stored
             on this PC; only the matching passages are sent with a question.
-          </p>
-        </div>
-      </header>
+          </>
+        }
+      />
       <ErrorLine message={error} />
       <section className="card facts-card" aria-label="Resume facts">
         <div>
@@ -141,15 +142,11 @@ export default function KnowledgePage() {
                   <p className="muted">{entryLine(entry)}</p>
                   <p className="entry-preview">{entry.preview}</p>
                 </div>
-                <button
-                  type="button"
-                  className="icon-button"
-                  aria-label={`Delete ${entry.title}`}
+                <DeleteButton
+                  label={`Delete ${entry.title}`}
                   disabled={deletion.busy !== null}
                   onClick={() => void remove(entry)}
-                >
-                  <CloseIcon />
-                </button>
+                />
               </li>
             ))}
           </ul>

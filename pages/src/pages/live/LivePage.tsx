@@ -13,6 +13,7 @@ import { usePlatform } from "../../stores/platformStore";
 import { useTranscript } from "../../stores/transcriptStore";
 import { permissionProblems, shortcutReminder } from "./liveRules";
 import "./live.css";
+import { PageHeader } from "../../components/PageHeader";
 
 export default function LivePage() {
   const session = useAppStore((s) => s.session);
@@ -32,15 +33,15 @@ export default function LivePage() {
   const running = session?.status === "active" || session?.status === "paused";
   return (
     <div className="live-page">
-      <header className="page-header">
-        <div>
-          <h1>Live Copilot</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Live Copilot"
+        line={
+          <>
             Listens to what plays through your speakers, transcribes it, and suggests answers from your knowledge
             base as questions come in. Your microphone is only used if you turn it on below.
-          </p>
-        </div>
-      </header>
+          </>
+        }
+      />
       {running ? (
         <RunningCard />
       ) : (

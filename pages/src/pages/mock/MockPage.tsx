@@ -33,6 +33,7 @@ import {
 import { createMockStore } from "./mockStore";
 import { SetupForm } from "./SetupForm";
 import { speak, startDictation, stopSpeaking } from "./speech";
+import { PageHeader } from "../../components/PageHeader";
 
 export const TOO_SHORT_FOR_REPORT = "Answer at least one question before generating a Performance Report.";
 export const NO_DICTATION =
@@ -250,14 +251,15 @@ export default function MockPage() {
 
   return (
     <div className="career-page rehearsal mock-page">
-      <header className="page-header">
-        <div>
-          <h1>AI Mock Interviews</h1>
-          <p className="page-line">
+      <PageHeader
+        title="AI Mock Interviews"
+        line={
+          <>
             Realistic voice & conversational mock interviews grounded in your resume and target job description, with
             dynamic follow-up questions and instant performance evaluation.
-          </p>
-        </div>
+          </>
+        }
+      >
         {open ? (
           <InterviewControls
             voice={voice}
@@ -276,7 +278,7 @@ export default function MockPage() {
             onReport={generateReport}
           />
         ) : null}
-      </header>
+      </PageHeader>
       <ErrorLine message={error ?? history.error} />
       {open ? (
         <ConversationView

@@ -73,7 +73,11 @@ export function SetupForm({ jobs, form, busy, canSave, onChange, onStart }: Setu
       <div className="button-row">
         <label>
           Number of questions:{" "}
-          <ChoiceSelect value={form.count} choices={QUESTION_COUNTS} onChange={(count) => onChange({ ...form, count })} />
+          <ChoiceSelect
+            value={form.count}
+            choices={QUESTION_COUNTS}
+            onChange={(count) => onChange({ ...form, count })}
+          />
         </label>
         <button
           type="button"

@@ -4,7 +4,6 @@ import { jobsApi, practiceApi } from "../../bridge";
 import { ChoiceSelect } from "../../components/ChoiceSelect";
 import type { Job } from "../../bridge";
 import type { PracticeSummary } from "../../bridge/practice";
-import { CloseIcon } from "../../components/icons";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import { ErrorLine } from "../../components/ErrorLine";
@@ -20,6 +19,8 @@ import {
   scoreTone,
 } from "./practiceRules";
 import { PracticeSessionView } from "./PracticeSessionView";
+import { DeleteButton } from "../../components/DeleteButton";
+import { PageHeader } from "../../components/PageHeader";
 
 export const deleteQuestion = (title: string) => `Delete this practice session (${title})?`;
 
@@ -54,15 +55,15 @@ function PracticeList({ onOpen }: { onOpen: (id: string) => void }) {
 
   return (
     <div className="career-page rehearsal practice-page">
-      <header className="page-header">
-        <div>
-          <h1>Practice</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Practice"
+        line={
+          <>
             Answer realistic questions for your role out loud, then get a score, specific improvements and a model
             answer built from your own experience.
-          </p>
-        </div>
-      </header>
+          </>
+        }
+      />
       <NewPracticeForm onCreated={onOpen} />
       <section className="card">
         <h2>History</h2>
@@ -80,15 +81,11 @@ function PracticeList({ onOpen }: { onOpen: (id: string) => void }) {
                 {s.averageScore !== null ? (
                   <span className={`score score-${scoreTone(s.averageScore)}`}>{averageText(s.averageScore)}</span>
                 ) : null}
-                <button
-                  type="button"
-                  className="icon-button"
-                  aria-label="Delete practice session"
+                <DeleteButton
+                  label="Delete practice session"
                   disabled={deleting !== null}
                   onClick={() => void remove(s)}
-                >
-                  <CloseIcon />
-                </button>
+                />
               </li>
             ))}
           </ul>

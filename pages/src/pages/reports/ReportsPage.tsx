@@ -20,6 +20,7 @@ import {
   savedReportNotice,
   type PerformanceReport,
 } from "./reportRules";
+import { PageHeader } from "../../components/PageHeader";
 
 export default function ReportsPage() {
   const stored = useStoredList(REPORTS_KEY, readReports, []);
@@ -44,14 +45,15 @@ export default function ReportsPage() {
     });
   return (
     <div className="career-page rehearsal reports-page">
-      <header className="page-header">
-        <div>
-          <h1>Interview Performance Reports</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Interview Performance Reports"
+        line={
+          <>
             Explainable, evidence-backed evaluations across technical accuracy, relevance, completeness, clarity, STAR
             methodology, and objective speech delivery metrics.
-          </p>
-        </div>
+          </>
+        }
+      >
         {selected ? (
           <div className="page-actions no-print">
             <button type="button" className="secondary" onClick={() => window.print()}>
@@ -69,7 +71,7 @@ export default function ReportsPage() {
             </button>
           </div>
         ) : null}
-      </header>
+      </PageHeader>
       <ErrorLine message={stored.error ?? error} />
       {reports === null ? null : reports.length === 0 ? (
         <section className="card">

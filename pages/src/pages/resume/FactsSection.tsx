@@ -2,11 +2,11 @@
 import { useState } from "react";
 import { profileApi } from "../../bridge";
 import type { Fact } from "../../bridge/profile";
-import { CloseIcon } from "../../components/icons";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction, type ShowError } from "../../components/singleAction";
 import { FACT_KIND_LABELS, FACT_LIMIT } from "./resumeRules";
 import { ErrorLine } from "../../components/ErrorLine";
+import { DeleteButton } from "../../components/DeleteButton";
 
 interface Props {
   facts: Fact[];
@@ -93,15 +93,7 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
                   {fact.text}
                 </button>
               )}
-              <button
-                type="button"
-                className="icon-button"
-                aria-label="Delete fact"
-                disabled={working !== null}
-                onClick={() => void remove(fact)}
-              >
-                <CloseIcon />
-              </button>
+              <DeleteButton label="Delete fact" disabled={working !== null} onClick={() => void remove(fact)} />
             </li>
           ))}
         </ul>

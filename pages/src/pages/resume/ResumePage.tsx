@@ -35,6 +35,7 @@ import {
   type ResumeVersion,
 } from "./resumeRules";
 import "../career.css";
+import { PageHeader } from "../../components/PageHeader";
 
 type Action = "import" | "extract" | "analyze" | "fact";
 
@@ -203,11 +204,10 @@ export default function ResumePage() {
 
   return (
     <div className="resume-page career-page">
-      <header className="page-header">
-        <div>
-          <h1>Resume Intelligence</h1>
-          <p className="page-line">Your resume, the facts answers are built from, and its improved versions.</p>
-        </div>
+      <PageHeader
+        title="Resume Intelligence"
+        line="Your resume, the facts answers are built from, and its improved versions."
+      >
         <div className="page-actions">
           <button
             type="button"
@@ -227,7 +227,7 @@ export default function ResumePage() {
             </button>
           ) : null}
         </div>
-      </header>
+      </PageHeader>
 
       {error || storedVersions.error ? (
         <p className="error-text prewrap" role="alert">

@@ -29,6 +29,7 @@ import {
   toggleTopic,
   type Roadmap,
 } from "./roadmapRules";
+import { PageHeader } from "../../components/PageHeader";
 
 export default function RoadmapPage() {
   const [jobs, setJobs] = useState<Job[]>([]);
@@ -93,15 +94,15 @@ export default function RoadmapPage() {
 
   return (
     <div className="career-page rehearsal roadmap-page">
-      <header className="page-header">
-        <div>
-          <h1>Career Learning Roadmap & Skill Gaps</h1>
-          <p className="page-line">
+      <PageHeader
+        title="Career Learning Roadmap & Skill Gaps"
+        line={
+          <>
             Personalized learning paths, weekly milestones, daily practice tasks, and technical exercises built from
             your resume, target job description, and interview performance reports.
-          </p>
-        </div>
-      </header>
+          </>
+        }
+      />
       <section className="card">
         <div className="form-grid">
           <label className="field">

@@ -2,7 +2,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { recordsApi } from "../../bridge";
 import type { LiveAnswer, SessionSummary, TranscriptSegment } from "../../bridge";
-import { CloseIcon } from "../../components/icons";
 import { useSingleAction } from "../../components/singleAction";
 import { TranscriptList } from "../../components/TranscriptList";
 import { useAppStore } from "../../stores/appStore";
@@ -10,6 +9,8 @@ import { replaceSegmentIn } from "../../stores/transcript";
 import { answerQuestion, answerText, sessionLineText, sessionStartText } from "./sessionRows";
 import { ErrorLine } from "../../components/ErrorLine";
 import "./sessions.css";
+import { DeleteButton } from "../../components/DeleteButton";
+import { PageHeader } from "../../components/PageHeader";
 
 export const DELETE_QUESTION = "Delete this session and its transcript from this PC? This cannot be undone.";
 
@@ -70,12 +71,10 @@ export default function SessionsPage() {
 
   return (
     <div className="sessions-page">
-      <header className="page-header">
-        <div>
-          <h1>Interview Sessions</h1>
-          <p className="page-line">Saved only on this PC. Click a line in a transcript to correct it.</p>
-        </div>
-      </header>
+      <PageHeader
+        title="Interview Sessions"
+        line="Saved only on this PC. Click a line in a transcript to correct it."
+      />
       <ErrorLine message={error} />
       {sessions === null ? (
         error ? null : <p className="muted">Loading…</p>
@@ -98,15 +97,7 @@ export default function SessionsPage() {
                   <span className="session-start">{sessionStartText(s)}</span>
                   <span className="session-line muted">{sessionLineText(s)}</span>
                 </button>
-                <button
-                  type="button"
-                  className="icon-button"
-                  aria-label="Delete session"
-                  disabled={deleting !== null}
-                  onClick={() => void remove(s.id)}
-                >
-                  <CloseIcon />
-                </button>
+                <DeleteButton label="Delete session" disabled={deleting !== null} onClick={() => void remove(s.id)} />
               </li>
             ))}
           </ul>
