@@ -1,5 +1,5 @@
 // The three panels of the copilot header: custom instructions, overlay and theme, keyboard keys.
-import { useEffect, useState, type ReactNode } from "react";
+import { useState, type ReactNode } from "react";
 import { jobsApi } from "../../bridge";
 import type { AnswerStyle, Job, Settings } from "../../bridge";
 import { useAppStore, useAppStoreApi } from "../../stores/appStore";
@@ -9,6 +9,7 @@ import { ChoiceSelect } from "../../components/ChoiceSelect";
 import { CopilotJobSelect } from "../../components/CopilotJobSelect";
 import { themeOptions } from "../settings/fields";
 import type { Panel } from "./windowKeys";
+import { useReadOnMount } from "../../components/readOnMount";
 
 const MAX_INSTRUCTIONS = 1500;
 
@@ -39,13 +40,7 @@ function InstructionsPanel({ onClose }: { onClose: () => void }) {
   const [text, setText] = useState(saved);
   const [jobs, setJobs] = useState<Job[]>([]);
 
-  useEffect(() => {
-    let live = true;
-    jobsApi.listJobs().then((list) => live && setJobs(list), () => {});
-    return () => {
-      live = false;
-    };
-  }, []);
+  useReadOnMount(jobsApi.listJobs, setJobs);
 
   if (!settings) return null;
   const save = async () => {

@@ -1,25 +1,22 @@
 // Career Insights: where the user stands, as the service's analytics reply says.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { insightsApi } from "../../bridge";
 import { FigureGrid } from "../FigureGrid";
 import { headlineFigures, pipelineFigures, practiceFigures, type Analytics } from "./insightsView";
 import "../career.css";
 import { PageHeader } from "../../components/PageHeader";
+import { messageOf } from "../../components/messageOf";
+import { useReadOnMount } from "../../components/readOnMount";
 
 export default function InsightsPage() {
   const [data, setData] = useState<Analytics | null>(null);
   const [error, setError] = useState<string | null>(null);
 
-  useEffect(() => {
-    let live = true;
-    insightsApi.getAnalytics<Analytics>().then(
-      (reply) => live && setData(reply ?? {}),
-      (e: Error) => live && setError(e.message),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+  useReadOnMount(
+    () => insightsApi.getAnalytics<Analytics>(),
+    (reply) => setData(reply ?? {}),
+    (e) => setError(messageOf(e)),
+  );
 
   const actions = Array.isArray(data?.nextHighImpactActions) ? data.nextHighImpactActions : [];
   return (

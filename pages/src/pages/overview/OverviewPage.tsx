@@ -1,6 +1,6 @@
 // The dashboard: the start page after sign-in, with shortcuts into the career pages, the "Get
 // ready" checklist and the latest sessions. Every read that fails counts as empty.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { jobsApi, knowledgeApi, profileApi, recordsApi } from "../../bridge";
 import type { SessionSummary } from "../../bridge";
 import { useAccount } from "../../stores/accountStore";
@@ -8,6 +8,7 @@ import { useAppStore } from "../../stores/appStore";
 import { sessionStartText } from "../sessions/sessionRows";
 import { checklist, greeting, recentSessionLine } from "./overviewRules";
 import "../career.css";
+import { useReadOnMount } from "../../components/readOnMount";
 
 interface Counts {
   facts: number;
@@ -24,18 +25,16 @@ export default function OverviewPage() {
   const account = useAccount((s) => s.status);
   const [counts, setCounts] = useState<Counts>({ facts: 0, jobs: 0, knowledge: 0, sessions: [] });
 
-  useEffect(() => {
-    let live = true;
-    Promise.all([
-      lengthOf(profileApi.getProfile().then((p) => p?.facts)),
-      lengthOf(jobsApi.listJobs()),
-      lengthOf(knowledgeApi.listKnowledge()),
-      recordsApi.listSessions().then((l) => (Array.isArray(l) ? l.slice(0, 5) : []), () => []),
-    ]).then(([facts, jobs, knowledge, sessions]) => live && setCounts({ facts, jobs, knowledge, sessions }));
-    return () => {
-      live = false;
-    };
-  }, []);
+  useReadOnMount(
+    () =>
+      Promise.all([
+        lengthOf(profileApi.getProfile().then((p) => p?.facts)),
+        lengthOf(jobsApi.listJobs()),
+        lengthOf(knowledgeApi.listKnowledge()),
+        recordsApi.listSessions().then((l) => (Array.isArray(l) ? l.slice(0, 5) : []), () => []),
+      ]),
+    ([facts, jobs, knowledge, sessions]) => setCounts({ facts, jobs, knowledge, sessions }),
+  );
 
   const signedIn = account?.signedIn === true;
   const userName = account?.signedIn ? account.user?.name : null;

@@ -1,9 +1,11 @@
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { audioApi } from "../../bridge";
 import type { AudioDevice, AudioDeviceList, Platform } from "../../bridge";
 import { Row } from "../../components/Row";
 import { disconnectedDeviceText, systemDefaultLabel } from "../../components/platformText";
 import { ErrorLine } from "../../components/ErrorLine";
+import { messageOf } from "../../components/messageOf";
+import { useReadOnMount } from "../../components/readOnMount";
 
 interface DeviceSelectProps {
   id: string;
@@ -51,16 +53,7 @@ export function AudioSection(props: AudioSectionProps) {
   const [devices, setDevices] = useState<AudioDeviceList | null>(null);
   const [error, setError] = useState<string | null>(null);
 
-  useEffect(() => {
-    let live = true;
-    audioApi.listAudioDevices().then(
-      (list) => live && setDevices(list),
-      (e: Error) => live && setError(e.message),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+  useReadOnMount(audioApi.listAudioDevices, setDevices, (e) => setError(messageOf(e)));
 
   return (
     <section className="settings-section" aria-labelledby="audio-heading">

@@ -1,10 +1,11 @@
 // Support & Help: the service's help articles and a question box that asks the assistant or sends
 // the message to the Orvane team.
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { supportApi } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
 import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
+import { useReadOnMount } from "../../components/readOnMount";
 
 export const MESSAGE_LIMIT = 2000;
 const MAX_ARTICLES = 20;
@@ -30,16 +31,7 @@ export default function SupportPage() {
   const { busy, error, run } = useSingleAction<"ask" | "send">();
   const [reply, setReply] = useState<string | null>(null);
 
-  useEffect(() => {
-    let live = true;
-    supportApi.helpArticles().then(
-      (r) => live && setArticles(articlesOf(r)),
-      () => {},
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
+  useReadOnMount(supportApi.helpArticles, (r) => setArticles(articlesOf(r)));
 
   const submit = async (escalate: boolean) => {
     if (!canSend(message)) return;
