@@ -1,12 +1,13 @@
 // Every module's commands, registered in one place so the full command table is easy to find.
 // Each module's handlers keep references to only the pieces of the state they use.
 #include "app/backend.h"
-#include "app/window_commands.h"
+#include "app/window_wiring.h"
+#include "windows/window_commands.h"
 #include "audio/capture/capture_commands.h"
-#include "commands/session_commands.h"
-#include "commands/session_records_commands.h"
+#include "session/session_commands.h"
+#include "session/session_records_commands.h"
 #include "copilot/answer_commands.h"
-#include "prep/account_commands.h"
+#include "account/account_commands.h"
 #include "prep/career/career_commands.h"
 #include "prep/documents/document_commands.h"
 #include "prep/documents/document_reader.h"
@@ -16,7 +17,7 @@
 #include "prep/resume/resume_commands.h"
 #include "screen/screen_commands.h"
 #include "session/session_controller.h"
-#include "settings/settings_commands.h"
+#include "windows/settings_commands.h"
 #include "update/update_commands.h"
 
 namespace orvane::app {
@@ -24,8 +25,8 @@ namespace orvane::app {
 void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
                            std::shared_ptr<platform::Opener> opener) {
   settings::register_settings_commands(dispatcher, state.settings, state.hotkeys, state.events, state.windows);
-  commands::register_session_commands(dispatcher, *state.session);
-  commands::register_session_record_commands(dispatcher, *state.database, *state.session);
+  session::register_session_commands(dispatcher, *state.session);
+  session::register_session_record_commands(dispatcher, *state.database, *state.session);
   register_window_commands(dispatcher, window_pieces(state));
   audio::register_audio_capture_commands(dispatcher);
   if (state.account) prep::register_account_commands(dispatcher, state.account);

@@ -2,15 +2,18 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
 
+#include "app/window_wiring.h"
 #include "app/backend.h"
 #include "app/session_wiring.h"
-#include "app/window_commands.h"
+#include "windows/window_commands.h"
 #include "core/app_identity.h"
 #include "core/logging.h"
 #include "hosts/desktop/gtk_main_thread.h"

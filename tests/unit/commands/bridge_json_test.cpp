@@ -2,9 +2,10 @@
 // can always read, even when a string in them is not valid UTF-8.
 #include <gtest/gtest.h>
 
-#include "app/window_commands.h"
+#include "app/window_wiring.h"
+#include "windows/window_commands.h"
 #include "hosts/browser/event_stream.h"
-#include "settings/settings_commands.h"
+#include "windows/settings_commands.h"
 #include "support/command_fixture.h"
 
 using namespace orvane;

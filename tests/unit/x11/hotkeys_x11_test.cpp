@@ -45,7 +45,7 @@ class X11HotKeys : public ::testing::Test {
 
   std::unique_ptr<HotkeyFacility> hotkeys_with_recorder() {
     auto hotkeys = make_x11_hotkeys();
-    hotkeys->set_handler([this](const shortcuts::KeyCombination&, std::string_view state) {
+    hotkeys->set_handler([this](const platform::KeyCombination&, std::string_view state) {
       std::lock_guard lock(mutex_);
       states_.emplace_back(state);
     });
@@ -61,7 +61,7 @@ class X11HotKeys : public ::testing::Test {
 // press of the user's. Holding pause down used to flip pause and resume back and forth.
 TEST_F(X11HotKeys, HoldingACombinationDownDeliversOnePressUntilItIsReleased) {
   auto hotkeys = hotkeys_with_recorder();
-  ASSERT_TRUE(hotkeys->register_combination(*shortcuts::parse_key_combination("Ctrl+Shift+F8")));
+  ASSERT_TRUE(hotkeys->register_combination(*platform::parse_key_combination("Ctrl+Shift+F8")));
 
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);

@@ -12,7 +12,7 @@
 #include "platform/linux/hotkeys_x11.h"
 #include "platform/linux/x11_error_trap.h"
 #include "platform/screen_capture.h"
-#include "shortcuts/key_combination.h"
+#include "platform/key_combination.h"
 
 // Last: Xlib defines Status as a macro.
 #include <X11/Xlib.h>
@@ -169,7 +169,7 @@ TEST_F(X11Errors, TrapCatchesNothingBeforeItsScopeOrAfterIt) {
 TEST_F(X11Errors, HotKeysAndScreenCaptureAtOnceKeepTheirErrorsApart) {
   HeldKey held;
   auto hotkeys = make_x11_hotkeys();
-  auto combination = shortcuts::parse_key_combination("Ctrl+Alt+F9");
+  auto combination = platform::parse_key_combination("Ctrl+Alt+F9");
   ASSERT_TRUE(combination);
 
   std::atomic<bool> grabbing = true;

@@ -7,19 +7,37 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_state.h"
 #include "commands/dispatcher.h"
 #include "core/error.h"
 #include "core/executors.h"
 #include "session/live_session.h"
+#include "settings/settings_store.h"
 #include "shortcuts/on_shortcut.h"
 
+namespace orvane::commands {
+class EventEmitter;
+}
+namespace orvane::platform {
+class WindowShell;
+}
+namespace orvane::session {
+class SessionController;
+}
+namespace orvane::copilot {
+class LiveAnswers;
+}
+namespace orvane::screen {
+class ScreenAnswers;
+}
+
+// The window files keep the namespace of the app module they grew in.
 namespace orvane::app {
 
 class ScreenShield;
 
-// What the window operations reach, as references into AppState. The host creates its windows, and
-// with them the shield, after the commands are registered: both pointers are read at each use.
+// What the window operations reach, as references into the app's state (app::window_pieces). The
+// host creates its windows, and with them the shield, after the commands are registered: both
+// pointers are read at each use.
 struct WindowPieces {
   platform::WindowShell* const& windows;  // null until the host has created its windows
   ScreenShield* const& shield;            // set with the windows
@@ -31,8 +49,6 @@ struct WindowPieces {
   const std::shared_ptr<copilot::LiveAnswers>& live_answers;   // null until set at start-up
   const std::shared_ptr<screen::ScreenAnswers>& screen_answers;
 };
-
-WindowPieces window_pieces(AppState& state);
 
 Status show_main(const WindowPieces& pieces);
 Status hide_main(const WindowPieces& pieces);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvane::shortcuts {
+namespace orvane::platform {
 
 enum Modifier : std::uint8_t { kCtrl = 1, kAlt = 2, kShift = 4, kSuper = 8 };
 
@@ -24,4 +24,4 @@ struct KeyCombination {
 
 std::optional<KeyCombination> parse_key_combination(std::string_view text);
 
-}  // namespace orvane::shortcuts
+}  // namespace orvane::platform

@@ -2,10 +2,11 @@
 // it out, and never left hidden.
 #include <gtest/gtest.h>
 
-#include "app/screen_shield.h"
-#include "app/window_commands.h"
+#include "app/window_wiring.h"
+#include "windows/screen_shield.h"
+#include "windows/window_commands.h"
 #include "support/command_fixture.h"
-#include "unit/app/fake_windows.h"
+#include "unit/windows/fake_windows.h"
 
 namespace orvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "prep/account.h"
+#include "account/account.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +11,7 @@
 #include "core/app_identity.h"
 #include "core/logging.h"
 #include "platform/computer_name.h"
-#include "prep/web_address.h"
+#include "account/web_address.h"
 
 namespace orvane::prep {
 namespace {

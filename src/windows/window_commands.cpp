@@ -1,4 +1,4 @@
-#include "app/window_commands.h"
+#include "windows/window_commands.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "app/screen_shield.h"
+#include "windows/screen_shield.h"
 #include "commands/events.h"
 #include "commands/reply.h"
 #include "core/app_identity.h"
@@ -15,6 +15,7 @@
 #include "platform/system_info.h"
 #include "platform/window_shell.h"
 #include "screen/screen_answers.h"
+#include "windows/copilot_preferences.h"
 #include "session/session_controller.h"
 
 namespace orvane::app {
@@ -121,11 +122,6 @@ Reply system_info() {
 
 }  // namespace
 
-WindowPieces window_pieces(AppState& state) {
-  return {state.windows,      state.shield,  state.settings,     state.events,        state.main_thread,
-          state.session_work, state.session, state.live_answers, state.screen_answers};
-}
-
 Status show_main(const WindowPieces& pieces) {
   auto windows = find(pieces, kMainWindow);
   if (!windows) return fail(windows.error());
@@ -230,7 +226,7 @@ bool toggle_screen_shield(const WindowPieces& pieces) {
 
 void apply_copilot_preferences(const WindowPieces& pieces) {
   if (!pieces.windows) return;
-  (void)pieces.windows->apply_copilot_preferences(pieces.settings.snapshot().copilot);
+  (void)windows::apply_copilot_preferences(*pieces.windows, pieces.settings.snapshot().copilot);
 }
 
 Result<std::string> capture_without_copilot(const WindowPieces& pieces,

@@ -1,12 +1,19 @@
-#include "commands/session_commands.h"
+#include "session/session_commands.h"
 
 #include <fmt/format.h>
 
 #include "commands/reply.h"
 #include "session/session_controller.h"
 
-namespace orvane::commands {
+namespace orvane::session {
 namespace {
+
+using commands::ArgType;
+using commands::Call;
+using commands::Dispatcher;
+using commands::Reply;
+using commands::RunsOn;
+using commands::to_reply;
 
 const auto snapshot_json = [](const session::SessionSnapshot& snapshot) { return session::to_json(snapshot); };
 
@@ -35,4 +42,4 @@ void register_session_commands(Dispatcher& dispatcher, session::SessionControlle
                   }});
 }
 
-}  // namespace orvane::commands
+}  // namespace orvane::session

@@ -4,9 +4,10 @@
 #include <future>
 #include <thread>
 
+#include "app/window_wiring.h"
 #include "app/answer_wiring.h"
-#include "app/screen_shield.h"
-#include "app/window_commands.h"
+#include "windows/screen_shield.h"
+#include "windows/window_commands.h"
 #include "commands/events.h"
 #include "settings/settings.h"
 #include "shortcuts/on_shortcut.h"
@@ -14,7 +15,7 @@
 #include "storage/database.h"
 #include "support/command_fixture.h"
 #include "support/fake_pipeline.h"
-#include "unit/app/fake_windows.h"
+#include "unit/windows/fake_windows.h"
 
 using namespace orvane;
 
@@ -153,7 +154,7 @@ TEST_F(WindowCommands, ToggleMaximizeAndSystemInfo) {
 class ShortcutActions : public WindowCommands {
  protected:
   void press(const char* combination) {
-    shortcuts::on_shortcut(target, *shortcuts::parse_key_combination(combination), "pressed");
+    shortcuts::on_shortcut(target, *platform::parse_key_combination(combination), "pressed");
   }
   // Waits for the main thread and the pool to have sent `count` events of that name.
   std::vector<Json> wait_for(const std::string& name, std::size_t count) {
@@ -322,7 +323,7 @@ TEST_F(WindowsWithSession, AnswerNowInAPausedLiveSessionShowsTheCopilotAndAsks) 
   ASSERT_TRUE(state.session->pause());
   copilot().visible = false;
 
-  shortcuts::on_shortcut(target, *shortcuts::parse_key_combination("Ctrl+Shift+Enter"), "pressed");
+  shortcuts::on_shortcut(target, *platform::parse_key_combination("Ctrl+Shift+Enter"), "pressed");
   std::vector<Json> notices;
   for (int i = 0; i < 200 && notices.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,4 +1,4 @@
-#include "shortcuts/key_combination.h"
+#include "platform/key_combination.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "core/numbers.h"
 
-namespace orvane::shortcuts {
+namespace orvane::platform {
 namespace {
 
 std::string upper(std::string_view s) {
@@ -159,4 +159,4 @@ std::optional<KeyCombination> parse_key_combination(std::string_view text) {
   return combination;
 }
 
-}  // namespace orvane::shortcuts
+}  // namespace orvane::platform

@@ -1,4 +1,4 @@
-#include "app/screen_shield.h"
+#include "windows/screen_shield.h"
 
 #include <fmt/format.h>
 

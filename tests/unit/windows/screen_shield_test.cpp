@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/screen_shield.h"
+#include "windows/screen_shield.h"
 #include "core/logging.h"
-#include "unit/app/fake_windows.h"
+#include "unit/windows/fake_windows.h"
 
 using namespace orvane;
 using app::ShieldStatus;

@@ -13,7 +13,7 @@ namespace orvane::storage {
 class Database;
 }
 
-namespace orvane::commands {
+namespace orvane::session {
 
 // The live session as delete_session sees it: a recording session may not lose its rows under it.
 // The session controller implements this from its published state, so the main thread never waits
@@ -27,6 +27,7 @@ class RecordingSession {
 };
 
 // The handlers keep references to `db` and `session`; both must outlive the dispatcher.
-void register_session_record_commands(Dispatcher& dispatcher, storage::Database& db, RecordingSession& session);
+void register_session_record_commands(commands::Dispatcher& dispatcher, storage::Database& db,
+                                      RecordingSession& session);
 
-}  // namespace orvane::commands
+}  // namespace orvane::session

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/logging.h"
-#include "settings/settings_commands.h"
+#include "windows/settings_commands.h"
 #include "support/command_fixture.h"
 
 using namespace orvane;

@@ -5,12 +5,10 @@
 #include "commands/dispatcher.h"
 
 namespace orvane::session {
-class SessionController;
-}
 
-namespace orvane::commands {
+class SessionController;
 
 // The handlers keep a reference to `controller`; it must outlive the dispatcher.
-void register_session_commands(Dispatcher& dispatcher, session::SessionController& controller);
+void register_session_commands(commands::Dispatcher& dispatcher, SessionController& controller);
 
-}  // namespace orvane::commands
+}  // namespace orvane::session

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shortcuts/key_combination.h"
+#include "platform/key_combination.h"
 
-using namespace orvane::shortcuts;
+using namespace orvane::platform;
 
 TEST(KeyCombination, ParsesModifierWordsAndKeysInAnyCase) {
   struct Case {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "commands/dispatcher.h"
-#include "prep/account.h"
+#include "account/account.h"
 
 namespace orvane::commands {
 class EventEmitter;

@@ -1,4 +1,4 @@
-#include "prep/web_address.h"
+#include "account/web_address.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "prep/account_commands.h"
+#include "account/account_commands.h"
 
 #include "commands/events.h"
 #include "settings/settings_store.h"

@@ -1,4 +1,4 @@
-#include "settings/settings_commands.h"
+#include "windows/settings_commands.h"
 
 #include <fmt/format.h>
 
@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "platform/hotkeys.h"
 #include "platform/window_shell.h"
+#include "windows/copilot_preferences.h"
 #include "settings/validation.h"
 #include "shortcuts/registration.h"
 
@@ -24,8 +25,8 @@ struct SettingsPieces {
 Reply update_settings(const SettingsPieces& pieces, const commands::Call& call) {
   auto decoded = from_json(call.args.at("settings"));
   if (!decoded)
-    return std::unexpected(
-        fmt::format("Command update_settings needs 'settings' to be a settings record: {}.", decoded.error().message()));
+    return std::unexpected(fmt::format("Command update_settings needs 'settings' to be a settings record: {}.",
+                                       decoded.error().message()));
   if (auto valid = validate_settings(*decoded); !valid) return std::unexpected(valid.error().message());
 
   Settings previous = pieces.settings.snapshot();
@@ -52,7 +53,7 @@ Reply update_settings(const SettingsPieces& pieces, const commands::Call& call) 
   }
 
   if (pieces.windows) {
-    if (auto applied = pieces.windows->apply_copilot_preferences(saved->copilot); !applied)
+    if (auto applied = windows::apply_copilot_preferences(*pieces.windows, saved->copilot); !applied)
       log::warn(log::kCommands, fmt::format("Could not apply copilot window settings: {}", applied.error().message()));
   }
   log::info(log::kCommands, "Settings updated");

@@ -1,10 +1,17 @@
-#include "commands/session_records_commands.h"
+#include "session/session_records_commands.h"
 
 #include "commands/reply.h"
 #include "storage/sessions_store.h"
 
-namespace orvane::commands {
+namespace orvane::session {
 namespace {
+
+using commands::ArgType;
+using commands::Call;
+using commands::Dispatcher;
+using commands::Reply;
+using commands::RunsOn;
+using commands::to_reply;
 
 // Stored records reach pages through their own JSON form.
 const auto record_json = [](const auto& record) { return storage::to_json(record); };
@@ -42,4 +49,4 @@ void register_session_record_commands(Dispatcher& dispatcher, storage::Database&
                   }});
 }
 
-}  // namespace orvane::commands
+}  // namespace orvane::session
