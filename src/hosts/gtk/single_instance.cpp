@@ -1,4 +1,4 @@
-#include "hosts/desktop/single_instance.h"
+#include "hosts/gtk/single_instance.h"
 
 // Before the X11 headers, which define a macro named Status.
 #include "core/files.h"

@@ -1,4 +1,4 @@
-#include "hosts/desktop/gtk_main_thread.h"
+#include "hosts/gtk/gtk_main_thread.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/web_windows.h"
+#include "hosts/gtk/web_windows.h"
 
 #include <fmt/format.h>
 #include <gtk/gtk.h>
@@ -7,8 +7,8 @@
 #include "core/app_identity.h"
 #include "core/logging.h"
 #include "hosts/assets/assets.h"
-#include "hosts/desktop/file_chooser.h"
-#include "hosts/desktop/single_instance.h"
+#include "hosts/gtk/file_chooser.h"
+#include "hosts/gtk/single_instance.h"
 #include "hosts/shell/shell_requests.h"
 // Last: Xlib's macros ("Status", "Bool") would otherwise rename our own types.
 #include <gdk/gdkx.h>

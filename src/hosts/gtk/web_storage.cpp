@@ -1,4 +1,4 @@
-#include "hosts/desktop/web_storage.h"
+#include "hosts/gtk/web_storage.h"
 
 #include <glib.h>
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/file_chooser.h"
+#include "hosts/gtk/file_chooser.h"
 
 #include <cctype>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "hosts/desktop/stray_processes.h"
+#include "hosts/gtk/stray_processes.h"
 
 #include <pwd.h>
 #include <signal.h>

@@ -15,7 +15,7 @@
 #include "commands/dispatcher.h"
 #include "core/executors.h"
 #include "core/json.h"
-#include "hosts/desktop/web_storage.h"
+#include "hosts/gtk/web_storage.h"
 #include "platform/file_dialogs.h"
 #include "platform/opener.h"
 #include "platform/window_shell.h"
