@@ -2,6 +2,7 @@
 
 #include "windows/window_commands.h"
 #include "app/window_wiring.h"
+#include "windows/copilot_capture.h"
 #include "copilot/live_answers.h"
 #include "account/account.h"
 #include "screen/screen_answers.h"

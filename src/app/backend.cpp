@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/window_wiring.h"
+#include "windows/shortcut_target.h"
 #include "api/http_agent.h"
 #include "app/answer_wiring.h"
 #include "windows/screen_shield.h"

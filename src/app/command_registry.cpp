@@ -18,6 +18,7 @@
 #include "screen/screen_commands.h"
 #include "session/session_controller.h"
 #include "windows/settings_commands.h"
+#include "update/system_info_commands.h"
 #include "update/update_commands.h"
 
 namespace orvane::app {
@@ -36,6 +37,7 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   prep::register_jobs_commands(dispatcher, *state.database, state.practice);
   prep::register_career_commands(dispatcher, {*state.database, state.settings, state.account});
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
+  update::register_system_info_commands(dispatcher);
   prep::register_resume_commands(dispatcher, *state.database, state.settings, state.account, prep::read_document_text);
   prep::register_knowledge_commands(dispatcher, *state.database, prep::read_document_text);
   if (state.live_answers) copilot::register_live_answer_commands(dispatcher, state.live_answers);

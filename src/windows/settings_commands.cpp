@@ -44,25 +44,30 @@ Reply update_settings(const SettingsPieces& pieces, const commands::Call& call) 
     }
   }
 
-  auto saved = pieces.settings.save(std::move(*decoded));
+  auto saved = save_and_announce(pieces.settings, pieces.windows, pieces.events, std::move(*decoded));
   if (!saved) {
     // The record stays as it was, so the registrations must too: otherwise the old combinations
     // would be released while the settings still name them.
     if (shortcuts_changed) restore_previous_shortcuts();
     return std::unexpected(saved.error().message());
   }
-
-  if (pieces.windows) {
-    if (auto applied = windows::apply_copilot_preferences(*pieces.windows, saved->copilot); !applied)
-      log::warn(log::kCommands, fmt::format("Could not apply copilot window settings: {}", applied.error().message()));
-  }
   log::info(log::kCommands, "Settings updated");
-  Json payload = to_json(*saved);
-  pieces.events.emit("settings-changed", payload);
-  return payload;
+  return to_json(*saved);
 }
 
 }  // namespace
+
+Result<Settings> save_and_announce(SettingsStore& settings, platform::WindowShell* shell,
+                                   commands::EventEmitter& events, Settings changed) {
+  auto saved = settings.save(std::move(changed));
+  if (!saved) return saved;
+  if (shell) {
+    if (auto applied = windows::apply_copilot_preferences(*shell, saved->copilot); !applied)
+      log::warn(log::kCommands, fmt::format("Could not apply copilot window settings: {}", applied.error().message()));
+  }
+  events.emit("settings-changed", to_json(*saved));
+  return saved;
+}
 
 void register_settings_commands(commands::Dispatcher& dispatcher, SettingsStore& settings,
                                 platform::HotkeyFacility& hotkeys, commands::EventEmitter& events,

@@ -2,21 +2,14 @@
 
 #include <fmt/format.h>
 
-#include <chrono>
-#include <future>
-#include <thread>
-
-#include "windows/screen_shield.h"
 #include "commands/events.h"
 #include "commands/reply.h"
-#include "core/app_identity.h"
-#include "copilot/live_answers.h"
 #include "core/logging.h"
-#include "platform/system_info.h"
 #include "platform/window_shell.h"
-#include "screen/screen_answers.h"
-#include "windows/copilot_preferences.h"
 #include "session/session_controller.h"
+#include "windows/copilot_preferences.h"
+#include "windows/on_main_thread.h"
+#include "windows/screen_shield.h"
 
 namespace orvane::app {
 namespace {
@@ -35,10 +28,6 @@ ShieldResult apply_shield(const WindowPieces& pieces, std::string_view label, bo
   return pieces.shield->apply(*pieces.windows, label, on, keep_above);
 }
 
-bool live_session_running(const WindowPieces& pieces) {
-  return pieces.session && pieces.session->live_session_running();
-}
-
 // A copilot window that closes ends the session, keeping queued speech; with none running the
 // refusal is simply dropped. Runs on the session executor when there is one, so the caller (the
 // window thread) does not wait for the drain.
@@ -51,55 +40,6 @@ void end_live_session_keeping_speech_later(const WindowPieces& pieces) {
     end();
 }
 
-// Pausing and ending from a shortcut; without a controller nothing can run, so both are refused as
-// for an idle session.
-Status toggle_pause(const WindowPieces& pieces) {
-  if (!pieces.session) return fail(Error::session_state("pause", "idle"));
-  auto toggled = pieces.session->toggle_pause();
-  if (!toggled) return fail(toggled.error());
-  return {};
-}
-
-Status end_live_session_keeping_speech(const WindowPieces& pieces) {
-  if (!pieces.session) return fail(Error::session_state("end", "idle"));
-  auto ended = pieces.session->end(false);
-  if (!ended) return fail(ended.error());
-  return {};
-}
-
-// The answer shortcuts; without the answer services (tests of the window commands) there is no
-// answer to ask for.
-Status live_answer_latest(const WindowPieces& pieces) {
-  if (!pieces.live_answers) return fail(std::string(shortcuts::kAnswerNowWithoutSession));
-  auto answered = pieces.live_answers->answer(std::nullopt, std::nullopt);
-  if (!answered) return fail(answered.error());
-  return {};
-}
-
-Status live_screen_answer(const WindowPieces& pieces) {
-  if (!pieces.screen_answers) return fail(std::string(shortcuts::kAnalyzeScreenWithoutSession));
-  auto answered = pieces.screen_answers->answer();
-  if (!answered) return fail(answered.error());
-  return {};
-}
-
-// Runs a window operation on the main thread and waits for it; for "pool" commands only.
-template <class F>
-auto on_main_and_wait(const WindowPieces& pieces, F fn) -> decltype(fn()) {
-  if (!pieces.main_thread || pieces.main_thread->is_current()) return fn();
-  std::promise<decltype(fn())> done;
-  auto result = done.get_future();
-  pieces.main_thread->post([&] {
-    if constexpr (std::is_void_v<decltype(fn())>) {
-      fn();
-      done.set_value();
-    } else {
-      done.set_value(fn());
-    }
-  });
-  return result.get();
-}
-
 Status hide_copilot_and_keep_main(const WindowPieces& pieces) {
   auto windows = find(pieces, kCopilotWindow);
   if (!windows) return fail(windows.error());
@@ -109,18 +49,11 @@ Status hide_copilot_and_keep_main(const WindowPieces& pieces) {
   return {};
 }
 
-Reply system_info() {
-  auto info = platform::read_system_info();
-  if (!info) return std::unexpected(fmt::format("Could not read system information: {}", info.error().message()));
-  return Json{{"appVersion", kVersion},
-              {"os", info->os},
-              {"cpuBrand", info->cpu_brand},
-              {"logicalCores", info->logical_cores},
-              {"totalMemoryMb", info->total_memory_mb},
-              {"availableMemoryMb", info->available_memory_mb}};
-}
-
 }  // namespace
+
+bool live_session_running(const WindowPieces& pieces) {
+  return pieces.session && pieces.session->live_session_running();
+}
 
 Status show_main(const WindowPieces& pieces) {
   auto windows = find(pieces, kMainWindow);
@@ -229,28 +162,6 @@ void apply_copilot_preferences(const WindowPieces& pieces) {
   (void)windows::apply_copilot_preferences(*pieces.windows, pieces.settings.snapshot().copilot);
 }
 
-Result<std::string> capture_without_copilot(const WindowPieces& pieces,
-                                            const std::function<Result<std::string>()>& capture) {
-  bool hidden = on_main_and_wait(pieces, [&] {
-    auto last = pieces.shield ? pieces.shield->last() : std::nullopt;
-    if (last && last->status == ShieldStatus::Protected) return false;
-    if (!pieces.windows || !pieces.windows->exists(kCopilotWindow)) return false;
-    auto visible = pieces.windows->is_visible(kCopilotWindow);
-    // A visibility that can't be read is left alone, as is a window that won't hide.
-    return visible && *visible && pieces.windows->hide(kCopilotWindow).has_value();
-  });
-  if (!hidden) return capture();
-  struct ShowAgain {
-    const WindowPieces& pieces;
-    ~ShowAgain() {
-      on_main_and_wait(pieces, [this] { (void)pieces.windows->show(kCopilotWindow); });
-    }
-  } show_again{pieces};
-  // Give the window system a moment to take the window off the screen.
-  std::this_thread::sleep_for(std::chrono::milliseconds(18));
-  return capture();
-}
-
 std::optional<std::string> apply_startup_shield(const WindowPieces& pieces) {
   pieces.shield->clear();
   for (auto label : {kMainWindow, kCopilotWindow}) {
@@ -322,7 +233,6 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
     auto last = s.shield->last();
     return last ? to_json(*last) : Json(nullptr);
   });
-  main_command("get_system_info", [](const WindowPieces&) { return system_info(); });
   // Operations on the window whose page calls them (the copilot hides or moves itself).
   auto on_calling_window = [&dispatcher, pieces](const char* name,
                                                  Status (*body)(platform::WindowShell&, std::string_view)) {
@@ -336,39 +246,5 @@ void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pie
   on_calling_window("start_window_drag",
                     [](platform::WindowShell& w, std::string_view label) { return w.start_drag(label); });
 }
-
-settings::Settings AppShortcutTarget::settings() const { return pieces_.settings.snapshot(); }
-
-void AppShortcutTarget::on_main_thread(std::function<void()> task) { pieces_.main_thread->post(std::move(task)); }
-
-void AppShortcutTarget::in_background(std::function<void()> task) { pool_.submit(std::move(task)); }
-
-void AppShortcutTarget::in_session_order(std::function<void()> task) { session_work_.submit(std::move(task)); }
-
-void AppShortcutTarget::notice(const std::string& text) { commands::emit_app_notice(pieces_.events, text); }
-
-Status AppShortcutTarget::toggle_copilot() { return app::toggle_copilot(pieces_); }
-
-Status AppShortcutTarget::toggle_main() {
-  auto shown = app::toggle_main(pieces_);
-  if (!shown) return fail(shown.error());
-  return {};
-}
-
-Status AppShortcutTarget::show_copilot() { return app::show_copilot(pieces_); }
-
-Result<settings::Settings> AppShortcutTarget::save_settings(settings::Settings changed) {
-  auto saved = pieces_.settings.save(std::move(changed));
-  if (!saved) return saved;
-  apply_copilot_preferences(pieces_);
-  pieces_.events.emit("settings-changed", settings::to_json(*saved));
-  return saved;
-}
-
-bool AppShortcutTarget::live_session_running() { return app::live_session_running(pieces_); }
-Status AppShortcutTarget::toggle_pause() { return app::toggle_pause(pieces_); }
-Status AppShortcutTarget::end_session() { return end_live_session_keeping_speech(pieces_); }
-Status AppShortcutTarget::answer_now() { return live_answer_latest(pieces_); }
-Status AppShortcutTarget::analyze_screen() { return live_screen_answer(pieces_); }
 
 }  // namespace orvane::app

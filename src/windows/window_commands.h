@@ -2,7 +2,6 @@
 // The window operations of both hosts: show, hide, toggle and close the main and copilot windows,
 // the copilot preferences, the screen shield and the window-close events. Everything here runs on
 // the main thread (the thread of WindowPieces::main_thread) unless it says otherwise.
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +11,6 @@
 #include "core/executors.h"
 #include "session/live_session.h"
 #include "settings/settings_store.h"
-#include "shortcuts/on_shortcut.h"
 
 namespace orvane::commands {
 class EventEmitter;
@@ -66,12 +64,6 @@ void close_main(const WindowPieces& pieces);
 bool toggle_screen_shield(const WindowPieces& pieces);
 void apply_copilot_preferences(const WindowPieces& pieces);
 
-// For a screen capture on a worker thread: unless the shield keeps the windows out of captures,
-// a visible copilot window is hidden, and after 18 ms the capture runs; the window is shown again
-// whatever the capture's outcome. Waits for the main thread; never call it there.
-Result<std::string> capture_without_copilot(const WindowPieces& pieces,
-                                            const std::function<Result<std::string>()>& capture);
-
 // Start-up: shield on for "main" then "copilot". Returns the notice to announce for a partial or
 // unavailable outcome, "Screen Shield: {detail}".
 std::optional<std::string> apply_startup_shield(const WindowPieces& pieces);
@@ -82,32 +74,7 @@ void on_close_requested(const WindowPieces& pieces, std::string_view label);
 
 void register_window_commands(commands::Dispatcher& dispatcher, WindowPieces pieces);
 
-// The shortcut handler's view of the application: window and settings actions on the main thread,
-// answer actions on the worker pool, pause and end on the session executor (both joined before the
-// pieces go away).
-class AppShortcutTarget final : public shortcuts::ShortcutTarget {
- public:
-  AppShortcutTarget(WindowPieces pieces, WorkerPool& pool, WorkerPool& session_work)
-      : pieces_(pieces), pool_(pool), session_work_(session_work) {}
-  settings::Settings settings() const override;
-  void on_main_thread(std::function<void()> task) override;
-  void in_background(std::function<void()> task) override;
-  void in_session_order(std::function<void()> task) override;
-  void notice(const std::string& text) override;
-  Status toggle_copilot() override;
-  Status toggle_main() override;
-  Status show_copilot() override;
-  Result<settings::Settings> save_settings(settings::Settings changed) override;
-  bool live_session_running() override;
-  Status toggle_pause() override;
-  Status end_session() override;
-  Status answer_now() override;
-  Status analyze_screen() override;
-
- private:
-  WindowPieces pieces_;
-  WorkerPool& pool_;
-  WorkerPool& session_work_;
-};
+// True when a "live" session is active or paused. Any thread; never waits.
+bool live_session_running(const WindowPieces& pieces);
 
 }  // namespace orvane::app

@@ -5,6 +5,7 @@
 #include "app/window_wiring.h"
 #include "windows/window_commands.h"
 #include "hosts/browser/event_stream.h"
+#include "update/system_info_commands.h"
 #include "windows/settings_commands.h"
 #include "support/command_fixture.h"
 
@@ -23,6 +24,7 @@ class BridgeJson : public test::CommandFixture {
   BridgeJson() {
     settings::register_settings_commands(dispatcher, state.settings, hotkeys, events, state.windows);
     app::register_window_commands(dispatcher, app::window_pieces(state));
+    update::register_system_info_commands(dispatcher);
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/window_wiring.h"
+#include "windows/copilot_capture.h"
 #include "windows/screen_shield.h"
 #include "windows/window_commands.h"
 #include "support/command_fixture.h"

@@ -5,6 +5,8 @@
 #include <thread>
 
 #include "app/window_wiring.h"
+#include "update/system_info_commands.h"
+#include "windows/shortcut_target.h"
 #include "app/answer_wiring.h"
 #include "windows/screen_shield.h"
 #include "windows/window_commands.h"
@@ -27,6 +29,7 @@ class WindowCommands : public test::CommandFixture {
     state.windows = &windows;
     state.shield = &shield;
     app::register_window_commands(dispatcher, app::window_pieces(state));
+    update::register_system_info_commands(dispatcher);
   }
 
   std::vector<std::pair<std::string, Json>> events_named(const std::string& name) {
