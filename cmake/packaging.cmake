@@ -1,5 +1,5 @@
 # Installing the desktop app on Linux: the menu entry, icons and software-centre metadata next to
-# the program (its rule is in src/hosts/desktop), and a DEB package built by CPack.
+# the program (its rule is in src/hosts/gtk), and a DEB package built by CPack.
 #
 # Only `orvane` and the files below have install rules. The stand-in service, the browser host,
 # the tests and the benchmarks are tools of the build folder and have none, so neither

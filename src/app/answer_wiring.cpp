@@ -1,8 +1,10 @@
 #include "app/answer_wiring.h"
 
-#include "app/window_commands.h"
+#include "windows/window_commands.h"
+#include "app/window_wiring.h"
+#include "windows/copilot_capture.h"
 #include "copilot/live_answers.h"
-#include "prep/account.h"
+#include "account/account.h"
 #include "screen/screen_answers.h"
 #include "session/session_controller.h"
 

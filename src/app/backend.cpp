@@ -2,18 +2,20 @@
 
 #include <fmt/format.h>
 
+#include "app/window_wiring.h"
+#include "windows/shortcut_target.h"
 #include "api/http_agent.h"
 #include "app/answer_wiring.h"
-#include "app/screen_shield.h"
+#include "windows/screen_shield.h"
 #include "app/session_wiring.h"
-#include "app/window_commands.h"
+#include "windows/window_commands.h"
 #include "core/logging.h"
 #include "platform/capture_affinity.h"
 #include "shortcuts/on_shortcut.h"
 #include "shortcuts/registration.h"
 #include "platform/folders.h"
-#include "prep/account.h"
-#include "prep/account_commands.h"
+#include "account/account.h"
+#include "account/account_commands.h"
 #include "session/session_controller.h"
 #include "storage/database.h"
 
@@ -99,7 +101,7 @@ void Backend::attach_windows(platform::WindowShell& windows) {
 
   shortcut_target_ = std::make_unique<AppShortcutTarget>(pieces, pool_, session_work_);
   state_->hotkeys.set_handler(
-      [target = shortcut_target_.get()](const shortcuts::KeyCombination& pressed, std::string_view press) {
+      [target = shortcut_target_.get()](const platform::KeyCombination& pressed, std::string_view press) {
         shortcuts::on_shortcut(*target, pressed, press);
       });
   register_startup_shortcuts();

@@ -1,9 +1,10 @@
 #include "app/session_wiring.h"
 
 #include "api/http_agent.h"
-#include "app/window_commands.h"
+#include "app/window_wiring.h"
+#include "windows/window_commands.h"
 #include "copilot/live_answers.h"
-#include "prep/account.h"
+#include "account/account.h"
 #include "prep/jobs/jobs_store.h"
 #include "prep/jobs/practice_service.h"
 #include "prep/resume/profile_store.h"

@@ -6,14 +6,14 @@
 #include <string_view>
 
 #include "core/error.h"
-#include "shortcuts/key_combination.h"
+#include "platform/key_combination.h"
 
 namespace orvane::platform {
 
 class HotkeyFacility {
  public:
   // state is "pressed" or "released".
-  using Handler = std::function<void(const shortcuts::KeyCombination&, std::string_view state)>;
+  using Handler = std::function<void(const platform::KeyCombination&, std::string_view state)>;
 
   virtual ~HotkeyFacility() = default;
   // Set once at start-up, before the first registration.
@@ -21,7 +21,7 @@ class HotkeyFacility {
   // Releases every combination this process holds. Errors are the facility's own text.
   virtual Status unregister_all() = 0;
   // Fails with the facility's text, e.g. when another app already holds the combination.
-  virtual Status register_combination(const shortcuts::KeyCombination& combination) = 0;
+  virtual Status register_combination(const platform::KeyCombination& combination) = 0;
 };
 
 }  // namespace orvane::platform

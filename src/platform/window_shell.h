@@ -3,13 +3,10 @@
 // host (the desktop web-view shell, the browser host's logical windows), so pages behave the same
 // in both. Call on the main thread. An operation on a label the host doesn't have fails with
 // Error::window_not_found.
-#include <fmt/format.h>
 
 #include <string_view>
 
 #include "core/error.h"
-#include "core/logging.h"
-#include "settings/settings.h"
 
 namespace orvane::platform {
 
@@ -45,17 +42,6 @@ class WindowShell {
 
   // Ends the window loop; the process then exits with `code`.
   virtual void request_exit(int code) = 0;
-
-  // Keep-above and click-through of the copilot window from the copilot settings. Failures are
-  // logged and otherwise ignored: the window stays usable with its previous flags.
-  Status apply_copilot_preferences(const settings::CopilotSettings& copilot) {
-    if (!exists(kCopilotWindow)) return {};
-    if (auto r = set_always_on_top(kCopilotWindow, copilot.alwaysOnTop); !r)
-      log::warn(log::kCopilot, fmt::format("Could not set always-on-top: {}", r.error().message()));
-    if (auto r = set_click_through(kCopilotWindow, copilot.clickThrough); !r)
-      log::warn(log::kCopilot, fmt::format("Could not set click-through: {}", r.error().message()));
-    return {};
-  }
 };
 
 }  // namespace orvane::platform

@@ -25,7 +25,7 @@
 #include <thread>
 
 #include "commands/events.h"
-#include "commands/session_records_commands.h"
+#include "session/session_records_commands.h"
 #include "core/error.h"
 #include "core/ids.h"
 #include "session/live_session.h"
@@ -83,7 +83,7 @@ class SessionLock {
   std::atomic<std::thread::id> owner_;
 };
 
-class SessionController final : public commands::RecordingSession {
+class SessionController final : public RecordingSession {
  public:
   explicit SessionController(SessionControllerDeps deps);
   // Ends what could outlive the controller: the warm-up thread and a pipeline still held.

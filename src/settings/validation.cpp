@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "core/text.h"
-#include "shortcuts/key_combination.h"
+#include "platform/key_combination.h"
 
 namespace orvane::settings {
 namespace {
 
 Status validate_shortcuts(const ShortcutSettings& shortcuts) {
-  std::vector<shortcuts::KeyCombination> seen;
+  std::vector<platform::KeyCombination> seen;
   for (auto& [action, text] : shortcuts.in_order()) {
-    auto parsed = shortcuts::parse_key_combination(text);
+    auto parsed = platform::parse_key_combination(text);
     if (!parsed) return fail(fmt::format("Shortcut '{}' for {} is not a valid key combination", text, action));
-    if (!parsed->has(shortcuts::kCtrl) && !parsed->has(shortcuts::kAlt) && !parsed->has(shortcuts::kSuper))
+    if (!parsed->has(platform::kCtrl) && !parsed->has(platform::kAlt) && !parsed->has(platform::kSuper))
       return fail(
           fmt::format("Shortcut '{}' for {} needs Ctrl, Alt or Win so it doesn't capture normal typing", text, action));
     for (auto& earlier : seen)

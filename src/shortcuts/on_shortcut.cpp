@@ -96,15 +96,16 @@ std::string_view action_key(Action action) {
   return "";
 }
 
-std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts, const KeyCombination& pressed) {
+std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts,
+                                   const platform::KeyCombination& pressed) {
   for (Action action : kMatchOrder) {
-    auto parsed = parse_key_combination(combination_of(shortcuts, action));
+    auto parsed = platform::parse_key_combination(combination_of(shortcuts, action));
     if (parsed && *parsed == pressed) return action;
   }
   return std::nullopt;
 }
 
-void on_shortcut(ShortcutTarget& target, const KeyCombination& pressed, std::string_view state) {
+void on_shortcut(ShortcutTarget& target, const platform::KeyCombination& pressed, std::string_view state) {
   if (state != "pressed") return;
   auto action = match_action(target.settings().shortcuts, pressed);
   if (!action) return;

@@ -12,7 +12,7 @@
 
 #include "core/error.h"
 #include "settings/settings.h"
-#include "shortcuts/key_combination.h"
+#include "platform/key_combination.h"
 
 namespace orvane::shortcuts {
 
@@ -36,7 +36,8 @@ inline constexpr std::string_view kNoSessionRunning = "No session is running. St
 
 // The action a pressed combination runs: the first, in the matching order above, whose setting
 // parses to the same combination. Settings that don't parse are skipped.
-std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts, const KeyCombination& pressed);
+std::optional<Action> match_action(const settings::ShortcutSettings& shortcuts,
+                                   const platform::KeyCombination& pressed);
 
 // What the handler needs from the application. Each member says on which thread it may be called.
 class ShortcutTarget {
@@ -63,6 +64,6 @@ class ShortcutTarget {
 };
 
 // state is "pressed" or "released"; releases do nothing.
-void on_shortcut(ShortcutTarget& target, const KeyCombination& pressed, std::string_view state);
+void on_shortcut(ShortcutTarget& target, const platform::KeyCombination& pressed, std::string_view state);
 
 }  // namespace orvane::shortcuts

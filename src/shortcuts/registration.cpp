@@ -8,7 +8,7 @@ namespace orvane::shortcuts {
 Status register_all_shortcuts(platform::HotkeyFacility& hotkeys, const settings::ShortcutSettings& shortcuts) {
   if (auto cleared = hotkeys.unregister_all(); !cleared) return fail(cleared.error().message());
   for (auto& [action, text] : shortcuts.in_order()) {
-    auto parsed = parse_key_combination(text);
+    auto parsed = platform::parse_key_combination(text);
     Status registered = parsed ? hotkeys.register_combination(*parsed) : Status(fail("not a valid key combination"));
     if (!registered)
       return fail(fmt::format("Could not register {} for {}; another app may be using it ({})", text, action,
@@ -22,7 +22,7 @@ std::vector<std::string> register_shortcuts_at_startup(platform::HotkeyFacility&
   (void)hotkeys.unregister_all();
   std::vector<std::string> failed;
   for (auto& [action, text] : shortcuts.in_order()) {
-    auto parsed = parse_key_combination(text);
+    auto parsed = platform::parse_key_combination(text);
     if (!parsed || !hotkeys.register_combination(*parsed)) failed.push_back(text);
   }
   return failed;

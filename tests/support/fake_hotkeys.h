@@ -21,7 +21,7 @@ class FakeHotkeys final : public platform::HotkeyFacility {
     registered.clear();
     return {};
   }
-  Status register_combination(const shortcuts::KeyCombination& c) override {
+  Status register_combination(const platform::KeyCombination& c) override {
     ++register_calls;
     if (std::ranges::find(taken, c.describe()) != taken.end()) return fail("already registered");
     registered.push_back(c.describe());

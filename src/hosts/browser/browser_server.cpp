@@ -4,7 +4,8 @@
 
 #include <future>
 
-#include "app/window_commands.h"
+#include "app/window_wiring.h"
+#include "windows/window_commands.h"
 #include "hosts/assets/assets.h"
 #include "hosts/shell/shell_requests.h"
 
@@ -173,7 +174,7 @@ void BrowserServer::install_routes() {
   server_->Post("/ipc/shortcut", [this](const Request& req, Response& res) {
     Json body = Json::parse(req.body, nullptr, false);
     auto parsed = body.is_object() && body.value("combination", Json()).is_string()
-                      ? shortcuts::parse_key_combination(body["combination"].get<std::string>())
+                      ? platform::parse_key_combination(body["combination"].get<std::string>())
                       : std::nullopt;
     if (!parsed) {
       reply_json(res, {{"ok", false}, {"error", "The combination is not a valid key combination."}}, 400);

@@ -24,7 +24,7 @@ Result<HostOptions> parse_options(int argc, char** argv) {
     } else if (arg == "--taken-shortcut") {
       auto v = value();
       if (!v) return fail(v.error());
-      auto combination = shortcuts::parse_key_combination(*v);
+      auto combination = platform::parse_key_combination(*v);
       if (!combination) return fail("--taken-shortcut needs a key combination such as Ctrl+Shift+V");
       options.taken_shortcuts.push_back(*combination);
     } else if (arg == "--credentials") {
@@ -33,9 +33,8 @@ Result<HostOptions> parse_options(int argc, char** argv) {
       if (*v != "file" && *v != "secret-service") return fail("--credentials is 'file' or 'secret-service'");
       options.credentials = std::string(*v);
     } else {
-      return fail(
-          "Unknown option " + std::string(arg) +
-          ". Usage: orvane-browser-host [--port N] [--taken-shortcut COMBO]... [--credentials file]");
+      return fail("Unknown option " + std::string(arg) +
+                  ". Usage: orvane-browser-host [--port N] [--taken-shortcut COMBO]... [--credentials file]");
     }
   }
   return options;

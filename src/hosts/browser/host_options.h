@@ -3,13 +3,13 @@
 #include <vector>
 
 #include "core/error.h"
-#include "shortcuts/key_combination.h"
+#include "platform/key_combination.h"
 
 namespace orvane::browser_host {
 
 struct HostOptions {
   int port = 0;
-  std::vector<shortcuts::KeyCombination> taken_shortcuts;
+  std::vector<platform::KeyCombination> taken_shortcuts;
   std::string credentials = "secret-service";  // or "file": a 0600 file, for machines without one
 };
 

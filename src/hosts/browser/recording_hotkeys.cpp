@@ -4,7 +4,7 @@
 
 namespace orvane::browser_host {
 
-RecordingHotkeys::RecordingHotkeys(std::vector<shortcuts::KeyCombination> taken) : taken_(std::move(taken)) {}
+RecordingHotkeys::RecordingHotkeys(std::vector<platform::KeyCombination> taken) : taken_(std::move(taken)) {}
 
 void RecordingHotkeys::set_handler(Handler handler) {
   std::lock_guard lock(mutex_);
@@ -17,7 +17,7 @@ Status RecordingHotkeys::unregister_all() {
   return {};
 }
 
-Status RecordingHotkeys::register_combination(const shortcuts::KeyCombination& combination) {
+Status RecordingHotkeys::register_combination(const platform::KeyCombination& combination) {
   std::lock_guard lock(mutex_);
   if (std::ranges::find(taken_, combination) != taken_.end()) return fail("already used by another app");
   if (std::ranges::find(registered_, combination) != registered_.end()) return fail("already registered");
@@ -25,12 +25,12 @@ Status RecordingHotkeys::register_combination(const shortcuts::KeyCombination& c
   return {};
 }
 
-std::vector<shortcuts::KeyCombination> RecordingHotkeys::registered() const {
+std::vector<platform::KeyCombination> RecordingHotkeys::registered() const {
   std::lock_guard lock(mutex_);
   return registered_;
 }
 
-bool RecordingHotkeys::deliver(const shortcuts::KeyCombination& combination, std::string_view state) {
+bool RecordingHotkeys::deliver(const platform::KeyCombination& combination, std::string_view state) {
   Handler handler;
   {
     std::lock_guard lock(mutex_);

@@ -11,21 +11,21 @@ namespace orvane::browser_host {
 
 class RecordingHotkeys final : public platform::HotkeyFacility {
  public:
-  explicit RecordingHotkeys(std::vector<shortcuts::KeyCombination> taken = {});
+  explicit RecordingHotkeys(std::vector<platform::KeyCombination> taken = {});
 
   void set_handler(Handler handler) override;
   Status unregister_all() override;
-  Status register_combination(const shortcuts::KeyCombination& combination) override;
+  Status register_combination(const platform::KeyCombination& combination) override;
 
-  std::vector<shortcuts::KeyCombination> registered() const;
+  std::vector<platform::KeyCombination> registered() const;
   // Calls the handler when the combination is registered; false when it is not.
-  bool deliver(const shortcuts::KeyCombination& combination, std::string_view state);
+  bool deliver(const platform::KeyCombination& combination, std::string_view state);
 
  private:
   mutable std::mutex mutex_;
   Handler handler_;
-  std::vector<shortcuts::KeyCombination> taken_;
-  std::vector<shortcuts::KeyCombination> registered_;
+  std::vector<platform::KeyCombination> taken_;
+  std::vector<platform::KeyCombination> registered_;
 };
 
 }  // namespace orvane::browser_host

@@ -29,8 +29,6 @@
 namespace orvane::platform {
 namespace {
 
-using shortcuts::KeyCombination;
-
 KeySym keysym_of(const std::string& key) {
   if (key.size() == 1) {
     char c = key[0];
@@ -80,10 +78,10 @@ KeySym keysym_of(const std::string& key) {
 
 unsigned x_modifiers(const KeyCombination& c) {
   unsigned mods = 0;
-  if (c.has(shortcuts::kCtrl)) mods |= ControlMask;
-  if (c.has(shortcuts::kAlt)) mods |= Mod1Mask;
-  if (c.has(shortcuts::kShift)) mods |= ShiftMask;
-  if (c.has(shortcuts::kSuper)) mods |= Mod4Mask;
+  if (c.has(platform::kCtrl)) mods |= ControlMask;
+  if (c.has(platform::kAlt)) mods |= Mod1Mask;
+  if (c.has(platform::kShift)) mods |= ShiftMask;
+  if (c.has(platform::kSuper)) mods |= Mod4Mask;
   return mods;
 }
 

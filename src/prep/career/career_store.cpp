@@ -3,7 +3,7 @@
 #include "api/api_client.h"
 #include "api/endpoints.h"
 #include "core/ids.h"
-#include "prep/account.h"
+#include "account/account.h"
 #include "settings/settings_store.h"
 #include "storage/database.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/api_error.h"
-#include "prep/account.h"
+#include "account/account.h"
 
 namespace orvane::prep {
 

@@ -4,7 +4,7 @@
 
 #include "api/endpoints.h"
 #include "core/logging.h"
-#include "prep/account.h"
+#include "account/account.h"
 #include "prep/resume/profile_facts.h"
 #include "prep/resume/profile_store.h"
 #include "prep/resume/resume_store.h"

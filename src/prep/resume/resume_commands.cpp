@@ -2,7 +2,7 @@
 
 #include "api/api_client.h"
 #include "commands/reply.h"
-#include "prep/account.h"
+#include "account/account.h"
 #include "prep/resume/fact_store.h"
 #include "prep/resume/profile_extraction.h"
 #include "prep/resume/profile_store.h"

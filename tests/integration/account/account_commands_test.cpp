@@ -2,7 +2,7 @@
 // service address taken from the settings and "account-changed" sent through the app's emitter.
 #include <gtest/gtest.h>
 
-#include "prep/account_commands.h"
+#include "account/account_commands.h"
 #include "recording_opener.h"
 #include "standin_process.h"
 #include "support/command_fixture.h"

@@ -15,7 +15,7 @@
 #include "api/api_client.h"
 #include "core/ids.h"
 #include "core/logging.h"
-#include "prep/account.h"
+#include "account/account.h"
 #include "recording_opener.h"
 #include "standin_fixture.h"
 #include "support/temp_dir.h"

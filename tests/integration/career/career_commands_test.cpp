@@ -9,7 +9,7 @@
 
 #include "api/api_error.h"
 #include "core/files.h"
-#include "prep/account_commands.h"
+#include "account/account_commands.h"
 #include "prep/career/career_commands.h"
 #include "recording_opener.h"
 #include "standin_process.h"

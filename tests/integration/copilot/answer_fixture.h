@@ -11,7 +11,7 @@
 #include "api/api_client.h"
 #include "copilot/live_answers.h"
 #include "platform/credentials.h"
-#include "prep/account.h"
+#include "account/account.h"
 #include "storage/database.h"
 #include "storage/sessions_store.h"
 #include "standin_process.h"

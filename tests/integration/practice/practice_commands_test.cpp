@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "api/api_error.h"
-#include "prep/account_commands.h"
+#include "account/account_commands.h"
 #include "prep/jobs/jobs_commands.h"
 #include "prep/jobs/practice_service.h"
 #include "recording_opener.h"

@@ -5,7 +5,7 @@
 #include "../../unit/storage/db_helpers.h"
 #include "core/logging.h"
 #include "platform/credentials.h"
-#include "prep/account_commands.h"
+#include "account/account_commands.h"
 #include "prep/resume/resume_commands.h"
 #include "recording_opener.h"
 #include "standin_process.h"

@@ -1,6 +1,6 @@
 // The history commands as pages call them: through the dispatcher, on a real database file, with a
 // live session that can be made to record.
-#include "commands/session_records_commands.h"
+#include "session/session_records_commands.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ using storage::LiveAnswer;
 using storage::NewSegment;
 
 // The recording session as the controller publishes it.
-class FakeLiveSession : public commands::RecordingSession {
+class FakeLiveSession : public session::RecordingSession {
  public:
   std::optional<std::string> recording_session_id() override { return recording; }
 
@@ -30,7 +30,7 @@ class FakeLiveSession : public commands::RecordingSession {
 class SessionRecordCommands : public test::CommandFixture {
  protected:
   SessionRecordCommands() : db(*storage::open_database(dir / "orvane.db")) {
-    commands::register_session_record_commands(dispatcher, *db, session);
+    session::register_session_record_commands(dispatcher, *db, session);
   }
 
   void SetUp() override {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/desktop/file_chooser.h"
+#include "hosts/gtk/file_chooser.h"
 #include "support/temp_dir.h"
 
 namespace orvane::desktop {

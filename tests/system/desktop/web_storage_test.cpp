@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/logging.h"
-#include "hosts/desktop/web_storage.h"
+#include "hosts/gtk/web_storage.h"
 #include "support/temp_dir.h"
 
 namespace orvane::desktop {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/gtk_main_thread.h"
-#include "hosts/desktop/web_windows.h"
+#include "hosts/gtk/gtk_main_thread.h"
+#include "hosts/gtk/web_windows.h"
 #include "support/temp_dir.h"
 
 namespace orvane::desktop {

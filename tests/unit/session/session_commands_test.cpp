@@ -1,10 +1,10 @@
 // The session commands as pages call them, through the dispatcher, with the history commands
 // sharing the controller's lock.
-#include "commands/session_commands.h"
+#include "session/session_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "commands/session_records_commands.h"
+#include "session/session_records_commands.h"
 #include "storage/database.h"
 #include "storage/sessions_store.h"
 #include "support/command_fixture.h"
@@ -19,8 +19,8 @@ class SessionCommands : public test::CommandFixture {
       : db(*storage::open_database(dir / "orvane.db")),
         controller(
             {.database = *db, .events = events, .settings = state.settings, .prepare_pipeline = pipeline.prepare()}) {
-    commands::register_session_commands(dispatcher, controller);
-    commands::register_session_record_commands(dispatcher, *db, controller);
+    session::register_session_commands(dispatcher, controller);
+    session::register_session_record_commands(dispatcher, *db, controller);
   }
 
   std::shared_ptr<storage::Database> db;

@@ -60,7 +60,7 @@ struct FakeTarget final : shortcuts::ShortcutTarget {
   }
 };
 
-shortcuts::KeyCombination combo(const char* text) { return *shortcuts::parse_key_combination(text); }
+platform::KeyCombination combo(const char* text) { return *platform::parse_key_combination(text); }
 
 TEST(OnShortcut, RunsTheMatchingWindowActionOnTheMainThreadOnPressOnly) {
   FakeTarget target;

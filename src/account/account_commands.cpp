@@ -1,0 +1,64 @@
+#include "account/account_commands.h"
+
+#include "commands/events.h"
+#include "settings/settings_store.h"
+
+namespace orvane::prep {
+
+std::shared_ptr<Account> make_app_account(settings::SettingsStore& settings, commands::EventEmitter& events,
+                                          std::shared_ptr<platform::CredentialStore> credentials,
+                                          std::shared_ptr<platform::Opener> opener) {
+  AccountDeps deps;
+  deps.base_url = [&settings] { return settings.snapshot().apiBaseUrl; };
+  deps.credentials = std::move(credentials);
+  deps.opener = std::move(opener);
+  deps.emit = [&events](std::string_view status) { events.emit("account-changed", Json{{"status", status}}); };
+  return Account::create(std::move(deps));
+}
+
+void register_account_commands(commands::Dispatcher& dispatcher, std::shared_ptr<Account> account) {
+  using commands::ArgType;
+  using commands::Call;
+  using commands::Reply;
+  using commands::RunsOn;
+
+  auto value = [](Result<Json> result) -> Reply {
+    if (!result) return std::unexpected(result.error().message());
+    return std::move(*result);
+  };
+  auto null_or_error = [](Status status) -> Reply {
+    if (!status) return std::unexpected(status.error().message());
+    return Json(nullptr);
+  };
+
+  dispatcher.add(
+      {"account_status", {}, RunsOn::Pool, [account, value](const Call&) { return value(account->status()); }});
+  dispatcher.add(
+      {"account_start_link", {}, RunsOn::Pool, [account, value](const Call&) { return value(account->start_link()); }});
+  dispatcher.add({"account_cancel_link", {}, RunsOn::Pool, [account](const Call&) -> Reply {
+                    account->cancel_link();
+                    return Json(nullptr);
+                  }});
+  dispatcher.add({"account_login",
+                  {{"email", ArgType::String}, {"password", ArgType::String}},
+                  RunsOn::Pool,
+                  [account, null_or_error](const Call& call) {
+                    return null_or_error(account->login(call.string("email"), call.string("password")));
+                  }});
+  dispatcher.add({"account_register",
+                  {{"name", ArgType::String},
+                   {"email", ArgType::String},
+                   {"password", ArgType::String},
+                   {"acceptTerms", ArgType::Bool}},
+                  RunsOn::Pool,
+                  [account, null_or_error](const Call& call) {
+                    return null_or_error(account->register_account(call.string("name"), call.string("email"),
+                                                                   call.string("password"),
+                                                                   call.boolean("acceptTerms")));
+                  }});
+  dispatcher.add({"account_sign_out", {}, RunsOn::Pool, [account, null_or_error](const Call&) {
+                    return null_or_error(account->sign_out());
+                  }});
+}
+
+}  // namespace orvane::prep
