@@ -38,18 +38,6 @@ constexpr std::string_view kCorrectSegment = "UPDATE transcript_segments SET tex
 
 constexpr std::string_view kDeleteSession = "DELETE FROM interview_sessions WHERE id = ?1";
 
-// Steps `stmt` to its end, adding read(stmt) for every row.
-template <class Record, class Read>
-Result<std::vector<Record>> collect(Statement& stmt, Read read) {
-  std::vector<Record> records;
-  for (;;) {
-    auto row = stmt.step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return records;
-    records.push_back(read(stmt));
-  }
-}
-
 TranscriptSegment read_segment(const Statement& row) {
   return {row.text(0),  row.text(1), row.text(2),          row.int64(3),
           row.int64(4), row.text(5), row.optional_real(6), row.int64(7) != 0};

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/error.h"
 
@@ -72,6 +73,18 @@ class Statement {
   sqlite3_stmt* stmt_;
   std::optional<Error> bind_error_;
 };
+
+// Steps `stmt` to its end, adding read(stmt) for every row; the first failed step is returned.
+template <class Record, class Read>
+Result<std::vector<Record>> collect(Statement& stmt, Read&& read) {
+  std::vector<Record> records;
+  for (;;) {
+    auto row = stmt.step();
+    if (!row) return std::unexpected(row.error());
+    if (!*row) return records;
+    records.push_back(read(stmt));
+  }
+}
 
 // The open connection as an operation under with_db sees it.
 class Connection {

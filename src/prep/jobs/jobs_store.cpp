@@ -47,13 +47,7 @@ Result<std::vector<Job>> list_jobs(storage::Database& db) {
   return db.with_db([&](storage::Connection& c) -> Result<std::vector<Job>> {
     auto stmt = c.prepare(std::string(kColumns) + " ORDER BY updated_at_ms DESC, rowid DESC");
     if (!stmt) return std::unexpected(stmt.error());
-    std::vector<Job> jobs;
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return std::unexpected(row.error());
-      if (!*row) return jobs;
-      jobs.push_back(read_job(*stmt));
-    }
+    return storage::collect<Job>(*stmt, read_job);
   });
 }
 

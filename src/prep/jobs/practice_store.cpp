@@ -48,13 +48,7 @@ Result<std::vector<PracticeItem>> read_items(storage::Connection& c, std::string
   auto stmt = c.prepare(std::string(kItemColumns) + std::string(where));
   if (!stmt) return std::unexpected(stmt.error());
   stmt->bind(1, id);
-  std::vector<PracticeItem> items;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return items;
-    items.push_back(read_item(*stmt));
-  }
+  return storage::collect<PracticeItem>(*stmt, read_item);
 }
 
 Status run_update(storage::Database& db, std::string_view sql, const auto& bind) {
@@ -142,14 +136,10 @@ Result<std::vector<PracticeSummary>> list_practice(storage::Database& db) {
   return db.with_db([&](storage::Connection& c) -> Result<std::vector<PracticeSummary>> {
     auto stmt = c.prepare(kListSessions);
     if (!stmt) return std::unexpected(stmt.error());
-    std::vector<PracticeSummary> list;
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return std::unexpected(row.error());
-      if (!*row) return list;
-      list.push_back({stmt->text(0), stmt->optional_text(1), stmt->text(2), stmt->text(3), stmt->text(4),
-                      stmt->int64(5), stmt->int64(6), stmt->int64(7), stmt->optional_real(8)});
-    }
+    return storage::collect<PracticeSummary>(*stmt, [](const storage::Statement& row) -> PracticeSummary {
+      return {row.text(0),  row.optional_text(1), row.text(2),  row.text(3),         row.text(4),
+              row.int64(5), row.int64(6),         row.int64(7), row.optional_real(8)};
+    });
   });
 }
 

@@ -88,14 +88,9 @@ Result<std::vector<KnowledgeSummary>> list_knowledge(storage::Database& db) {
         " (SELECT COUNT(*) FROM knowledge_chunks k WHERE k.doc_id = d.id)"
         " FROM knowledge_docs d ORDER BY d.created_at_ms DESC, d.rowid DESC");
     if (!stmt) return std::unexpected(stmt.error());
-    std::vector<KnowledgeSummary> out;
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return std::unexpected(row.error());
-      if (!*row) return out;
-      out.push_back(
-          {stmt->text(0), stmt->text(1), stmt->text(2), stmt->int64(3), stmt->int64(6), stmt->text(4), stmt->int64(5)});
-    }
+    return storage::collect<KnowledgeSummary>(*stmt, [](const storage::Statement& row) -> KnowledgeSummary {
+      return {row.text(0), row.text(1), row.text(2), row.int64(3), row.int64(6), row.text(4), row.int64(5)};
+    });
   });
 }
 
@@ -117,13 +112,7 @@ Result<std::vector<std::string>> chunks_matching(storage::Database& db, const st
         " JOIN knowledge_chunks k ON k.rowid = m.rowid ORDER BY m.score");
     if (!stmt) return std::unexpected(stmt.error());
     stmt->bind(1, match_query).bind(2, limit);
-    std::vector<std::string> texts;
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return std::unexpected(row.error());
-      if (!*row) return texts;
-      texts.push_back(stmt->text(0));
-    }
+    return storage::collect<std::string>(*stmt, [](const storage::Statement& row) { return row.text(0); });
   });
 }
 

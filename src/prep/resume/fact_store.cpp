@@ -17,13 +17,9 @@ Result<std::vector<Fact>> list_facts(storage::Connection& c) {
       "SELECT id, kind, text FROM candidate_facts ORDER BY CASE kind WHEN 'experience' THEN 0 WHEN 'project' THEN 1"
       " WHEN 'skill' THEN 2 WHEN 'education' THEN 3 ELSE 4 END, created_at_ms, rowid");
   if (!stmt) return std::unexpected(stmt.error());
-  std::vector<Fact> facts;
-  for (;;) {
-    auto row = stmt->step();
-    if (!row) return std::unexpected(row.error());
-    if (!*row) return facts;
-    facts.push_back({stmt->text(0), stmt->text(1), stmt->text(2)});
-  }
+  return storage::collect<Fact>(*stmt, [](const storage::Statement& row) -> Fact {
+    return {row.text(0), row.text(1), row.text(2)};
+  });
 }
 
 Result<std::vector<Fact>> list_facts(storage::Database& db) {
@@ -71,13 +67,9 @@ Result<std::vector<Fact>> facts_matching(storage::Database& db, const std::strin
         " JOIN candidate_facts f ON f.rowid = m.rowid ORDER BY m.score");
     if (!stmt) return std::unexpected(stmt.error());
     stmt->bind(1, match_query).bind(2, kFactSearchLimit);
-    std::vector<Fact> facts;
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return std::unexpected(row.error());
-      if (!*row) return facts;
-      facts.push_back({stmt->text(0), stmt->text(1), stmt->text(2)});
-    }
+    return storage::collect<Fact>(*stmt, [](const storage::Statement& row) -> Fact {
+      return {row.text(0), row.text(1), row.text(2)};
+    });
   });
 }
 
