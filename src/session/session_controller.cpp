@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "api/endpoints.h"
 #include "core/app_identity.h"
 #include "core/logging.h"
 #include "storage/sessions_store.h"
@@ -25,7 +26,7 @@ bool is_recording(SessionStatus status) { return status == SessionStatus::Active
 
 std::string warm_up_url(std::string base_url) {
   while (!base_url.empty() && base_url.back() == '/') base_url.pop_back();
-  return base_url + "/api/live/answer";
+  return base_url + std::string(api::endpoints::kLiveAnswerWarmUp.path);
 }
 
 }  // namespace
