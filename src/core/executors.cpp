@@ -1,9 +1,9 @@
 #include "core/executors.h"
 
 #include <future>
-#include <pthread.h>
 
 #include "core/logging.h"
+#include "core/thread_name.h"
 
 namespace orvane {
 
@@ -11,7 +11,7 @@ WorkerPool::WorkerPool(std::size_t threads, std::string name) {
   if (threads == 0) threads = 1;
   for (std::size_t i = 0; i < threads; ++i) {
     threads_.emplace_back([this, thread_name = name.substr(0, 15)] {
-      pthread_setname_np(pthread_self(), thread_name.c_str());
+      name_this_thread(thread_name);
       run();
     });
   }
@@ -85,7 +85,7 @@ void DelayedTasks::post_after(std::chrono::milliseconds delay, Task task) {
     due_.emplace(Clock::now() + delay, std::move(task));
     if (!thread_.joinable()) {
       thread_ = std::thread([this] {
-        pthread_setname_np(pthread_self(), name_.c_str());
+        name_this_thread(name_);
         run();
       });
     }

@@ -2,7 +2,6 @@
 #include "platform/os_texts.h"
 
 #include <fmt/format.h>
-#include <pthread.h>
 
 #include <condition_variable>
 #include <future>
@@ -15,6 +14,7 @@
 #include "audio/capture/devices.h"
 #include "audio/capture/source_processor.h"
 #include "core/logging.h"
+#include "core/thread_name.h"
 
 namespace orvane::audio {
 
@@ -67,9 +67,6 @@ using ReadyReply = Result<ReadyInfo>;
 
 std::string in_quotes(const std::string& name) { return "\"" + name + "\""; }
 
-// Linux keeps 15 characters of a thread name ("capture-systemA").
-void name_this_thread(const std::string& name) { pthread_setname_np(pthread_self(), name.substr(0, 15).c_str()); }
-
 ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& request, Sender<AudioChunk> sender,
                           std::shared_ptr<std::atomic<std::uint64_t>> dropped,
                           std::shared_ptr<std::atomic<bool>> failed, std::unique_ptr<platform::InputStream>& stream) {
@@ -93,13 +90,12 @@ ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& reque
   if (!device) device = input ? host.default_input_device() : host.default_output_device();
   if (!device) {
     return fail(input ? std::string(platform::no_microphone_message())
-                                 : std::string("No speaker or headphone output found for system audio."));
+                      : std::string("No speaker or headphone output found for system audio."));
   }
 
   std::string name = device->name().value_or("");
   auto format = device->default_format();
-  if (!format)
-    return fail(fmt::format("Could not read the format of {}: {}", name, format.error().message()));
+  if (!format) return fail(fmt::format("Could not read the format of {}: {}", name, format.error().message()));
   if (!is_supported_format(format->format))
     return fail(fmt::format("Unsupported audio format {}", platform::sample_format_name(format->format)));
 
@@ -115,8 +111,7 @@ ReadyReply open_and_start(platform::AudioHost& host, const CaptureRequest& reque
     if (!sender.try_send(std::move(chunk))) dropped->fetch_add(1, std::memory_order_relaxed);
   };
   auto built = host.build_input_stream(*device, *format, std::move(on_data), std::move(on_error));
-  if (!built)
-    return fail(friendly_capture_error("Could not open the audio device: " + built.error().message()));
+  if (!built) return fail(friendly_capture_error("Could not open the audio device: " + built.error().message()));
   stream = std::move(*built);
   if (auto started = stream->play(); !started)
     return fail(fmt::format("Could not start {}: {}", name, started.error().message()));

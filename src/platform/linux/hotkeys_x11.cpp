@@ -10,7 +10,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 // Xlib names its int result "Status"; ours is the one meant below.
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "core/logging.h"
+#include "core/thread_name.h"
 
 namespace orvane::platform {
 namespace {
@@ -212,7 +212,7 @@ class X11Hotkeys final : public HotkeyFacility {
   }
 
   void run() {
-    pthread_setname_np(pthread_self(), "orvane-hotkeys");
+    name_this_thread("orvane-hotkeys");
     // Holding a combination down then reads as repeated presses without releases in between.
     XkbSetDetectableAutoRepeat(display_, True, nullptr);
     std::array<pollfd, 2> fds{{{ConnectionNumber(display_), POLLIN, 0}, {wake_fd_, POLLIN, 0}}};

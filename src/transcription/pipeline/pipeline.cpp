@@ -1,12 +1,12 @@
 #include "transcription/pipeline/pipeline.h"
 
 #include <fmt/format.h>
-#include <pthread.h>
 
 #include <charconv>
 
 #include "core/ids.h"
 #include "core/logging.h"
+#include "core/thread_name.h"
 #include "storage/sessions_store.h"
 #include "transcription/pipeline/piece_filter.h"
 
@@ -62,7 +62,7 @@ Status Pipeline::start_workers() {
         ++workers_running_;
       }
       workers_.emplace_back([this, name = fmt::format("transcriber-{}", i)] {
-        pthread_setname_np(pthread_self(), name.c_str());
+        name_this_thread(name);
         run_worker();
         std::lock_guard lock(workers_mutex_);
         --workers_running_;
