@@ -8,14 +8,13 @@
 #include "core/text.h"
 #include "fuzz_check.h"
 #include "prep/documents/text_normaliser.h"
-#include "prep/documents/utf8_lossy.h"
 
 using namespace orvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-  const auto valid = prep::utf8_lossy(bytes);
+  const auto valid = text::lossy_utf8(bytes);
   FUZZ_CHECK(text::is_valid_utf8(valid));
   if (text::is_valid_utf8(bytes)) FUZZ_CHECK(valid == bytes);
 

@@ -22,6 +22,9 @@ namespace orvane::files {
 // failure the target is untouched (the temp may remain) and the error is the first step's OS text.
 Status write_atomically(const std::filesystem::path& target, const std::filesystem::path& temp, std::string_view text);
 
+// The path as UTF-8 text, for showing or storing: bytes that aren't UTF-8 become U+FFFD.
+std::string path_to_utf8(const std::filesystem::path& path);
+
 // The whole file as bytes. A missing file is reported with kind File and errno ENOENT text.
 Result<std::string> read_all(const std::filesystem::path& path);
 

@@ -7,9 +7,13 @@
 #include <cstring>
 
 #include "core/files.h"
+#include "core/text.h"
 
 namespace orvane::files {
 namespace fs = std::filesystem;
+// POSIX paths are bytes; most are UTF-8 already.
+std::string path_to_utf8(const fs::path& path) { return text::lossy_utf8(path.native()); }
+
 namespace {
 
 std::unexpected<Error> os_error(int error_number) { return fail(Error::file(std::strerror(error_number))); }

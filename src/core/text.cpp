@@ -22,6 +22,36 @@ std::size_t valid_sequence_length(std::string_view s, std::size_t i) {
   return len;
 }
 
+// Length of the maximal ill-formed subpart starting at s[i], where no well-formed sequence starts:
+// the lead byte and the continuation bytes that could still have completed it.
+std::size_t broken_sequence_length(std::string_view s, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  std::size_t continuations = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range allowed for the next byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    continuations = 1;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    continuations = 2;
+    if (lead == 0xE0) low = 0xA0;   // shorter forms are overlong
+    if (lead == 0xED) high = 0x9F;  // higher ones are surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    continuations = 3;
+    if (lead == 0xF0) low = 0x90;   // shorter forms are overlong
+    if (lead == 0xF4) high = 0x8F;  // higher ones are above U+10FFFF
+  } else {
+    return 1;
+  }
+  std::size_t length = 1;
+  while (length <= continuations && i + length < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i + length]);
+    if (c < low || c > high) break;
+    ++length;
+    low = 0x80;
+    high = 0xBF;
+  }
+  return length;
+}
+
 // Length of the scalar starting at s[i]: a broken sequence counts its first byte alone.
 std::size_t sequence_length(std::string_view s, std::size_t i) {
   auto len = valid_sequence_length(s, i);
@@ -58,6 +88,22 @@ std::vector<Scalar> scalars(std::string_view s) {
 }
 
 }  // namespace
+
+std::string lossy_utf8(std::string_view s) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    if (const auto length = valid_sequence_length(s, i); length != 0) {
+      out.append(s.substr(i, length));
+      i += length;
+    } else {
+      out += kReplacement;
+      i += broken_sequence_length(s, i);
+    }
+  }
+  return out;
+}
 
 std::size_t scalar_count(std::string_view s) {
   std::size_t n = 0;

@@ -17,6 +17,10 @@ bool is_blank(std::string_view s);
 // Whether s is well-formed UTF-8: no stray continuation bytes, truncated or overlong sequences,
 // surrogates or values above U+10FFFF.
 bool is_valid_utf8(std::string_view s);
+// s with every ill-formed sequence replaced by U+FFFD, one replacement per maximal ill-formed
+// subpart as the Unicode standard recommends: a truncated character becomes one U+FFFD, a stray
+// byte another.
+std::string lossy_utf8(std::string_view s);
 // An address without its trailing "/" characters ("https://x.example//" → "https://x.example").
 std::string without_trailing_slashes(std::string_view address);
 // The word-aligned tail: s whole when it fits, else its last max_scalars scalars with everything up

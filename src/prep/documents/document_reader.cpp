@@ -3,11 +3,11 @@
 #include <system_error>
 
 #include "core/files.h"
+#include "core/text.h"
 #include "prep/documents/document_format.h"
 #include "prep/documents/docx_reader.h"
 #include "prep/documents/pdf_reader.h"
 #include "prep/documents/text_normaliser.h"
-#include "prep/documents/utf8_lossy.h"
 
 namespace orvane::prep {
 namespace {
@@ -19,7 +19,7 @@ Error too_large() { return Error::plain("That file is larger than 15 MB."); }
 Result<std::string> read_raw_text(DocumentFormat format, std::string_view bytes) {
   switch (format) {
     case DocumentFormat::Text:
-      return utf8_lossy(bytes);
+      return text::lossy_utf8(bytes);
     case DocumentFormat::Pdf:
       return read_pdf_text(bytes);
     case DocumentFormat::Docx:

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 
+#include "core/files.h"
 #include "core/ids.h"
 #include "core/logging.h"
 #include "core/text.h"
 #include "prep/knowledge/chunking.h"
 #include "prep/resume/match_query.h"
-#include "prep/resume/unicode_text.h"
 #include "storage/database.h"
 
 namespace orvane::prep {
@@ -73,7 +73,7 @@ Result<KnowledgeSummary> import_knowledge(storage::Database& db, const std::file
                                           const DocumentReader& read) {
   auto text = read(path);
   if (!text) return std::unexpected(text.error());
-  std::string title = unicode::lossy_utf8(path.filename().native());
+  std::string title = files::path_to_utf8(path.filename());
   if (title.empty()) title = "Document";
   auto added = add_knowledge(db, title, "file", *text);
   if (added)

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "core/files.h"
 #include "core/ids.h"
 #include "core/logging.h"
 #include "core/text.h"
-#include "prep/resume/unicode_text.h"
 #include "storage/database.h"
 
 namespace orvane::prep {
@@ -38,7 +38,7 @@ Result<Resume> save_resume_text(storage::Database& db, std::string file_name, st
 Result<Resume> import_resume(storage::Database& db, const std::filesystem::path& path, const DocumentReader& read) {
   auto text = read(path);
   if (!text) return std::unexpected(text.error());
-  std::string name = unicode::lossy_utf8(path.filename().native());
+  std::string name = files::path_to_utf8(path.filename());
   if (name.empty()) name = "resume";
   auto resume = save_resume_text(db, std::move(name), std::move(*text));
   if (resume)

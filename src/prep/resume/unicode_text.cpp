@@ -86,19 +86,4 @@ std::string to_lower(std::string_view s) {
   return std::string(s);
 }
 
-std::string lossy_utf8(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size();) {
-    const auto c = char_at(s, i);
-    if (c.valid) {
-      out.append(s.substr(i, c.length));
-    } else {
-      out.append("\xEF\xBF\xBD");
-    }
-    i += c.length;
-  }
-  return out;
-}
-
 }  // namespace orvane::prep::unicode

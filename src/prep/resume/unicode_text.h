@@ -31,7 +31,4 @@ bool is_white_space(const Char& c);
 // "ς"). Broken sequences are kept as they are.
 std::string to_lower(std::string_view s);
 
-// The text with every broken sequence replaced by U+FFFD (file names read from disk).
-std::string lossy_utf8(std::string_view s);
-
 }  // namespace orvane::prep::unicode

@@ -1,10 +1,9 @@
-// Normalisation and lossy UTF-8: the shape every document's text is given.
+// Normalisation: the shape every document's text is given.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "prep/documents/text_normaliser.h"
-#include "prep/documents/utf8_lossy.h"
 
 namespace orvane::prep {
 namespace {
@@ -78,27 +77,6 @@ TEST(NormaliseDocumentText, EndsWithoutWhiteSpaceWhereTheCutFallsAfterAWord) {
     EXPECT_EQ(kept->size(), word.size());
     EXPECT_TRUE(kept->ends_with('w'));
   }
-}
-
-TEST(Utf8Lossy, ReplacesEachIllFormedSequenceOnce) {
-  struct Case {
-    std::string in, out;
-  };
-  const std::string r = "\xEF\xBF\xBD";
-  const Case cases[] = {
-      {"plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"},
-      {"a\xFF"
-       "b",
-       "a" + r + "b"},
-      {"cut \xE2\x82", "cut " + r},  // a truncated character is one replacement
-      {"\xE2\x82"
-       "x",
-       r + "x"},
-      {"\xC0\xAF", r + r},                  // overlong: neither byte starts a character
-      {"\xED\xA0\x80", r + r + r},          // a surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
-  };
-  for (const auto& c : cases) EXPECT_EQ(utf8_lossy(c.in), c.out) << c.in;
 }
 
 }  // namespace

@@ -210,3 +210,11 @@ TEST_F(PrivateFiles, RestrictToOwnerTightensTheTreeButNotWhatLinksPointAt) {
   EXPECT_TRUE(files::restrict_to_owner(root).changed.empty()) << "a second pass finds nothing to do";
   EXPECT_TRUE(files::restrict_to_owner(dir_ / "missing").failures.empty()) << "a missing folder is no failure";
 }
+
+TEST(Files, PathToUtf8KeepsUtf8AndReplacesEachBrokenSequenceOnce) {
+  const std::string r = "\xEF\xBF\xBD";
+  EXPECT_EQ(files::path_to_utf8(fs::path("/home/\xC3\xA9/cv.pdf")), "/home/\xC3\xA9/cv.pdf");
+  // A name cut inside a character shows one replacement, not one per byte.
+  EXPECT_EQ(files::path_to_utf8(fs::path("cv \xE2\x82.pdf")), "cv " + r + ".pdf");
+  EXPECT_EQ(files::path_to_utf8(fs::path("\xFF\xFE")), r + r);
+}

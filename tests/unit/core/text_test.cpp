@@ -61,3 +61,24 @@ TEST(Text, WithoutTrailingSlashes) {
   EXPECT_EQ(without_trailing_slashes("https://x.example/api"), "https://x.example/api");
   EXPECT_EQ(without_trailing_slashes("///"), "");
 }
+
+TEST(Utf8Lossy, ReplacesEachIllFormedSequenceOnce) {
+  struct Case {
+    std::string in, out;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80", "plain \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80"},
+      {"a\xFF"
+       "b",
+       "a" + r + "b"},
+      {"cut \xE2\x82", "cut " + r},  // a truncated character is one replacement
+      {"\xE2\x82"
+       "x",
+       r + "x"},
+      {"\xC0\xAF", r + r},                  // overlong: neither byte starts a character
+      {"\xED\xA0\x80", r + r + r},          // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.in), c.out) << c.in;
+}
