@@ -1,7 +1,6 @@
 // The answers store: the copilot window's answer cards, kept in step with "copilot-answer" events.
 // One per window page, used from the page's (main) thread only.
-import { createContext, useContext } from "react";
-import { createStore, useStore } from "zustand";
+import { createStore } from "zustand";
 import { copilotApi, recordsApi } from "../bridge";
 import type { CopilotAnswerEvent } from "../bridge";
 import { messageOf } from "../components/messageOf";
@@ -22,6 +21,7 @@ import {
   type Detected,
   type SegmentationState,
 } from "../copilot/answers";
+import { storeContext } from "./storeContext";
 
 export interface AnswersState extends AnswersData {
   /** Adds a card for a detected question; false when it was empty or a repeat. */
@@ -124,13 +124,7 @@ export type AnswersStore = ReturnType<typeof createAnswersStore>;
 /** This window's answers store. */
 export const answersStore: AnswersStore = createAnswersStore();
 
-const AnswersStoreContext = createContext<AnswersStore>(answersStore);
-export const AnswersStoreProvider = AnswersStoreContext.Provider;
-
-export function useAnswersStoreApi(): AnswersStore {
-  return useContext(AnswersStoreContext);
-}
-
-export function useAnswers<T>(selector: (state: AnswersState) => T): T {
-  return useStore(useAnswersStoreApi(), selector);
-}
+const answersContext = storeContext(answersStore);
+export const AnswersStoreProvider = answersContext.Provider;
+export const useAnswersStoreApi = answersContext.useApi;
+export const useAnswers = answersContext.useSelected;

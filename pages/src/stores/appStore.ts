@@ -1,9 +1,9 @@
 // The page-side state of one window. Each window has its own; backend events keep them in step.
-import { createContext, useContext } from "react";
-import { createStore, useStore } from "zustand";
+import { createStore } from "zustand";
 import { sessionApi, settingsApi } from "../bridge";
 import type { SessionMode, SessionSnapshot, Settings } from "../bridge";
 import { messageOf } from "../components/messageOf";
+import { storeContext } from "./storeContext";
 
 export const NOTICE_MS = 5000;
 
@@ -104,14 +104,7 @@ export type AppStore = ReturnType<typeof createAppStore>;
 /** This window's store. */
 export const appStore: AppStore = createAppStore();
 
-// Components reach the store through context so a test can hand each case a fresh one.
-const AppStoreContext = createContext<AppStore>(appStore);
-export const AppStoreProvider = AppStoreContext.Provider;
-
-export function useAppStoreApi(): AppStore {
-  return useContext(AppStoreContext);
-}
-
-export function useAppStore<T>(selector: (state: AppState) => T): T {
-  return useStore(useAppStoreApi(), selector);
-}
+const appContext = storeContext(appStore);
+export const AppStoreProvider = appContext.Provider;
+export const useAppStoreApi = appContext.useApi;
+export const useAppStore = appContext.useSelected;

@@ -1,7 +1,6 @@
 // The transcript of the current session as this window follows it: lines, audio levels and notices.
 // One per window, used from the page's (main) thread only.
-import { createContext, useContext } from "react";
-import { createStore, useStore } from "zustand";
+import { createStore } from "zustand";
 import { recordsApi } from "../bridge";
 import type { PipelineEvent, TranscriptSegment } from "../bridge";
 import {
@@ -11,6 +10,7 @@ import {
   replaceSegmentIn,
   type TranscriptData,
 } from "./transcript";
+import { storeContext } from "./storeContext";
 
 export interface TranscriptState extends TranscriptData {
   /** The followed session captures (active or paused); pipeline events then belong to it. */
@@ -80,13 +80,7 @@ export type TranscriptStore = ReturnType<typeof createTranscriptStore>;
 /** This window's transcript store. */
 export const transcriptStore: TranscriptStore = createTranscriptStore();
 
-const TranscriptStoreContext = createContext<TranscriptStore>(transcriptStore);
-export const TranscriptStoreProvider = TranscriptStoreContext.Provider;
-
-export function useTranscriptStoreApi(): TranscriptStore {
-  return useContext(TranscriptStoreContext);
-}
-
-export function useTranscript<T>(selector: (state: TranscriptState) => T): T {
-  return useStore(useTranscriptStoreApi(), selector);
-}
+const transcriptContext = storeContext(transcriptStore);
+export const TranscriptStoreProvider = transcriptContext.Provider;
+export const useTranscriptStoreApi = transcriptContext.useApi;
+export const useTranscript = transcriptContext.useSelected;
