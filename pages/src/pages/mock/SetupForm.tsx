@@ -1,7 +1,8 @@
 // The mock interview set-up: the job context, level, role, company, round type and question count.
 import type { Job } from "../../bridge";
 import { ChoiceSelect } from "../../components/ChoiceSelect";
-import { EXPERIENCE_LEVELS, QUESTION_COUNTS, ROUND_TYPES, mockJobLabel, type MockForm } from "./mockRules";
+import { JobSelect } from "../../components/JobSelect";
+import { EXPERIENCE_LEVELS, QUESTION_COUNTS, ROUND_TYPES, type MockForm } from "./mockRules";
 
 interface SetupProps {
   jobs: Job[];
@@ -24,14 +25,7 @@ export function SetupForm({ jobs, form, busy, canSave, onChange, onStart }: Setu
       <div className="form-grid">
         <label className="field">
           <span>Use saved Job Context</span>
-          <select value={form.jobId} onChange={(e) => chooseJob(e.target.value)}>
-            <option value="">Custom role below</option>
-            {jobs.map((job) => (
-              <option key={job.id} value={job.id}>
-                {mockJobLabel(job)}
-              </option>
-            ))}
-          </select>
+          <JobSelect jobs={jobs} value={form.jobId} none="Custom role below" onChange={chooseJob} />
         </label>
         <label className="field">
           <span>Experience Level</span>

@@ -1,5 +1,4 @@
 // Records, limits and request bodies of the mock interview page.
-import type { Job } from "../../bridge";
 import { isRecord, numberOr, readRecords, textOr, timeOr, type StoredReader } from "../../components/storedRecords";
 
 export const MOCK_SESSIONS_KEY = "career:mock_interviews";
@@ -108,8 +107,6 @@ export function elapsedText(seconds: number): string {
   const s = Math.max(0, Math.floor(seconds));
   return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
 }
-
-export const mockJobLabel = (job: Job) => (job.company ? `${job.title} · ${job.company}` : job.title);
 
 const historyDate = new Intl.DateTimeFormat(undefined, { dateStyle: "medium" });
 

@@ -2,6 +2,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { jobsApi, practiceApi } from "../../bridge";
 import { ChoiceSelect } from "../../components/ChoiceSelect";
+import { JobSelect } from "../../components/JobSelect";
 import type { Job } from "../../bridge";
 import type { PracticeSummary } from "../../bridge/practice";
 import { useSingleAction } from "../../components/singleAction";
@@ -144,13 +145,7 @@ function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
           <div className="form-grid">
             <label className="field">
               <span>Job</span>
-              <select value={jobId} onChange={(e) => setJobId(e.target.value)}>
-                {jobs.map((job) => (
-                  <option key={job.id} value={job.id}>
-                    {practiceJobLabel(job)}
-                  </option>
-                ))}
-              </select>
+              <JobSelect jobs={jobs} value={jobId} label={practiceJobLabel} onChange={setJobId} />
             </label>
             <label className="field">
               <span>Questions</span>

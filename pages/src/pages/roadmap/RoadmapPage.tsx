@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { careerServiceApi, jobsApi, roadmapApi } from "../../bridge";
 import { ChoiceSelect } from "../../components/ChoiceSelect";
+import { JobSelect } from "../../components/JobSelect";
 import type { Job } from "../../bridge";
 import { listOf as list } from "../../components/replyLists";
 import { useSingleAction } from "../../components/singleAction";
@@ -111,14 +112,7 @@ export default function RoadmapPage() {
           </label>
           <label className="field">
             <span>Ground in Saved Job</span>
-            <select value={jobId} onChange={(e) => chooseJob(e.target.value)}>
-              <option value="">General role</option>
-              {jobs.map((job) => (
-                <option key={job.id} value={job.id}>
-                  {roadmapJobLabel(job)}
-                </option>
-              ))}
-            </select>
+            <JobSelect jobs={jobs} value={jobId} none="General role" label={roadmapJobLabel} onChange={chooseJob} />
           </label>
           <label className="field">
             <span>Prep Horizon (Weeks)</span>
