@@ -17,6 +17,7 @@ import {
   type Readiness,
 } from "./dnaForm";
 import { ErrorLine } from "../../components/ErrorLine";
+import { onEnter } from "../../components/onEnter";
 import "../career.css";
 import { PageHeader } from "../../components/PageHeader";
 
@@ -185,12 +186,7 @@ export default function CareerDnaPage() {
             maxLength={ROLE_LIMIT}
             value={typedRole}
             onChange={(e) => setTypedRole(e.target.value)}
-            onKeyDown={(e) => {
-              if (e.key === "Enter") {
-                e.preventDefault();
-                submitRole();
-              }
-            }}
+            onKeyDown={onEnter(submitRole)}
           />
           <button type="button" onClick={submitRole}>
             Add

@@ -7,6 +7,7 @@ import { useSingleAction, type ShowError } from "../../components/singleAction";
 import { FACT_KIND_LABELS, FACT_LIMIT } from "./resumeRules";
 import { ErrorLine } from "../../components/ErrorLine";
 import { DeleteButton } from "../../components/DeleteButton";
+import { onEnter } from "../../components/onEnter";
 
 interface Props {
   facts: Fact[];
@@ -106,12 +107,7 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
           maxLength={FACT_LIMIT}
           value={newFact}
           onChange={(e) => setNewFact(e.target.value)}
-          onKeyDown={(e) => {
-            if (e.key === "Enter") {
-              e.preventDefault();
-              void add();
-            }
-          }}
+          onKeyDown={onEnter(() => void add())}
         />
         <button type="button" disabled={busy || newFact.trim() === ""} aria-busy={adding} onClick={() => void add()}>
           {adding ? <span className="spinner" aria-hidden="true" /> : null}

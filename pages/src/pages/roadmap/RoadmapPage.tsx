@@ -12,6 +12,7 @@ import { useAppStore } from "../../stores/appStore";
 import { candidateContextText, readCandidate } from "../mock/candidateContext";
 import { REPORTS_KEY } from "../mock/mockRules";
 import { ErrorLine } from "../../components/ErrorLine";
+import { onEnter } from "../../components/onEnter";
 import "../career.css";
 import "../practice/rehearsal.css";
 import {
@@ -213,9 +214,7 @@ function Plan({ roadmap: r, onChange }: { roadmap: Roadmap; onChange: (next: (cu
             placeholder="Add custom topic..."
             value={topic}
             onChange={(e) => setTopic(e.target.value)}
-            onKeyDown={(e) => {
-              if (e.key === "Enter") add();
-            }}
+            onKeyDown={onEnter(add)}
           />
           <button type="button" className="secondary" disabled={topic.trim() === ""} onClick={add}>
             Add Topic
