@@ -2,6 +2,7 @@ import { useEffect, useState, type FormEvent } from "react";
 import { accountApi, events, openExternal, siteUrl } from "../../bridge";
 import type { LinkInfo } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
+import { Tabs, type TabChoice } from "../../components/Tabs";
 import { useAppStore } from "../../stores/appStore";
 import { limitScalars } from "../settings/draft";
 import {
@@ -16,6 +17,10 @@ import {
 import "./account.css";
 
 const DEFAULT_SITE = "https://www.orvanehq.online";
+const TABS: TabChoice<SignInTab>[] = [
+  { id: "signin", label: "Sign in" },
+  { id: "create", label: "Create account" },
+];
 
 export function SignInForm({ initialTab = "signin" }: { initialTab?: SignInTab }) {
   const [tab, setTab] = useState<SignInTab>(initialTab);
@@ -91,23 +96,14 @@ export function SignInForm({ initialTab = "signin" }: { initialTab?: SignInTab }
   const create = tab === "create";
   return (
     <div className="sign-in">
-      <div className="tabs" role="tablist">
-        {(["signin", "create"] as const).map((t) => (
-          <button
-            key={t}
-            type="button"
-            role="tab"
-            aria-selected={tab === t}
-            className={tab === t ? "tab current" : "tab"}
-            onClick={() => {
-              setTab(t);
-              setMessage(null);
-            }}
-          >
-            {t === "signin" ? "Sign in" : "Create account"}
-          </button>
-        ))}
-      </div>
+      <Tabs
+        tabs={TABS}
+        current={tab}
+        onChoose={(t) => {
+          setTab(t);
+          setMessage(null);
+        }}
+      />
       <button type="button" className="google-button" disabled={busy !== null} onClick={startLink}>
         {busy === "link" ? <span className="spinner" aria-hidden="true" /> : null}
         Continue with Google

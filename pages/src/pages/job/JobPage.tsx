@@ -28,12 +28,17 @@ import "../prep.css";
 import "./job.css";
 import { DeleteButton } from "../../components/DeleteButton";
 import { PageHeader } from "../../components/PageHeader";
+import { Tabs, type TabChoice } from "../../components/Tabs";
 
 export const SHORT_DESCRIPTION =
   "Paste or import a job description (at least 30 characters) to run Job Match Analysis.";
 export const deleteQuestion = (title: string) => `Delete "${title}"? Practice sessions for it are kept.`;
 
 type Tab = "discover" | "analyzer";
+const TABS: TabChoice<Tab>[] = [
+  { id: "discover", label: "Discover Live Jobs" },
+  { id: "analyzer", label: "Job Match Analyzer" },
+];
 
 export default function JobPage() {
   const storeApi = useAppStoreApi();
@@ -181,26 +186,7 @@ export default function JobPage() {
           </>
         }
       />
-      <div className="tabs" role="tablist">
-        <button
-          type="button"
-          role="tab"
-          aria-selected={tab === "discover"}
-          className={tab === "discover" ? "tab current" : "tab"}
-          onClick={() => setTab("discover")}
-        >
-          Discover Live Jobs
-        </button>
-        <button
-          type="button"
-          role="tab"
-          aria-selected={tab === "analyzer"}
-          className={tab === "analyzer" ? "tab current" : "tab"}
-          onClick={() => setTab("analyzer")}
-        >
-          Job Match Analyzer
-        </button>
-      </div>
+      <Tabs tabs={TABS} current={tab} onChoose={setTab} />
       <ErrorLine message={error ?? matches.error} />
       {/* Both panels stay mounted so the search results survive a visit to the analyser. */}
       <div role="tabpanel" aria-label="Discover Live Jobs" hidden={tab !== "discover"}>
