@@ -1,6 +1,7 @@
 #include "account/account_commands.h"
 
 #include "commands/events.h"
+#include "commands/reply.h"
 #include "settings/settings_store.h"
 
 namespace orvane::prep {
@@ -21,20 +22,11 @@ void register_account_commands(commands::Dispatcher& dispatcher, std::shared_ptr
   using commands::Call;
   using commands::Reply;
   using commands::RunsOn;
+  using commands::to_reply;
 
-  auto value = [](Result<Json> result) -> Reply {
-    if (!result) return std::unexpected(result.error().message());
-    return std::move(*result);
-  };
-  auto null_or_error = [](Status status) -> Reply {
-    if (!status) return std::unexpected(status.error().message());
-    return Json(nullptr);
-  };
-
+  dispatcher.add({"account_status", {}, RunsOn::Pool, [account](const Call&) { return to_reply(account->status()); }});
   dispatcher.add(
-      {"account_status", {}, RunsOn::Pool, [account, value](const Call&) { return value(account->status()); }});
-  dispatcher.add(
-      {"account_start_link", {}, RunsOn::Pool, [account, value](const Call&) { return value(account->start_link()); }});
+      {"account_start_link", {}, RunsOn::Pool, [account](const Call&) { return to_reply(account->start_link()); }});
   dispatcher.add({"account_cancel_link", {}, RunsOn::Pool, [account](const Call&) -> Reply {
                     account->cancel_link();
                     return Json(nullptr);
@@ -42,8 +34,8 @@ void register_account_commands(commands::Dispatcher& dispatcher, std::shared_ptr
   dispatcher.add({"account_login",
                   {{"email", ArgType::String}, {"password", ArgType::String}},
                   RunsOn::Pool,
-                  [account, null_or_error](const Call& call) {
-                    return null_or_error(account->login(call.string("email"), call.string("password")));
+                  [account](const Call& call) {
+                    return to_reply(account->login(call.string("email"), call.string("password")));
                   }});
   dispatcher.add({"account_register",
                   {{"name", ArgType::String},
@@ -51,14 +43,12 @@ void register_account_commands(commands::Dispatcher& dispatcher, std::shared_ptr
                    {"password", ArgType::String},
                    {"acceptTerms", ArgType::Bool}},
                   RunsOn::Pool,
-                  [account, null_or_error](const Call& call) {
-                    return null_or_error(account->register_account(call.string("name"), call.string("email"),
-                                                                   call.string("password"),
-                                                                   call.boolean("acceptTerms")));
+                  [account](const Call& call) {
+                    return to_reply(account->register_account(call.string("name"), call.string("email"),
+                                                              call.string("password"), call.boolean("acceptTerms")));
                   }});
-  dispatcher.add({"account_sign_out", {}, RunsOn::Pool, [account, null_or_error](const Call&) {
-                    return null_or_error(account->sign_out());
-                  }});
+  dispatcher.add(
+      {"account_sign_out", {}, RunsOn::Pool, [account](const Call&) { return to_reply(account->sign_out()); }});
 }
 
 }  // namespace orvane::prep

@@ -1,6 +1,7 @@
 #include "update/update_commands.h"
 
 #include "api/api_client.h"
+#include "commands/reply.h"
 #include "core/app_identity.h"
 #include "update/update.h"
 
@@ -15,10 +16,8 @@ void register_update_commands(commands::Dispatcher& dispatcher, settings::Settin
   dispatcher.add({"check_for_update", {}, RunsOn::Pool, [&settings](const Call&) -> Reply {
                     return check_for_update(api::ApiClient::from_settings(settings), app::kVersion);
                   }});
-  dispatcher.add({"open_download_page", {}, RunsOn::Main, [&settings, opener](const Call&) -> Reply {
-                    if (auto opened = open_download_page(settings.snapshot().apiBaseUrl, *opener); !opened)
-                      return std::unexpected(opened.error().message());
-                    return Json(nullptr);
+  dispatcher.add({"open_download_page", {}, RunsOn::Main, [&settings, opener](const Call&) {
+                    return commands::to_reply(open_download_page(settings.snapshot().apiBaseUrl, *opener));
                   }});
 }
 

@@ -9,7 +9,6 @@ namespace {
 
 using commands::ArgType;
 using commands::Call;
-using commands::Reply;
 using commands::RunsOn;
 
 }  // namespace
@@ -21,10 +20,8 @@ void register_career_commands(commands::Dispatcher& dispatcher, CareerDeps deps)
   dispatcher.add({"save_career_store",
                   {{"key", ArgType::String}, {"value", ArgType::Json}},
                   RunsOn::Pool,
-                  [deps](const Call& call) -> Reply {
-                    auto saved = save_career_store(deps, call.string("key"), call.args.at("value"));
-                    if (!saved) return std::unexpected(saved.error().message());
-                    return Json(nullptr);
+                  [deps](const Call& call) {
+                    return commands::to_reply(save_career_store(deps, call.string("key"), call.args.at("value")));
                   }});
 
   auto forward = [&dispatcher, deps](const char* name, api::Method method, bool with_body) {
@@ -43,22 +40,16 @@ void register_career_commands(commands::Dispatcher& dispatcher, CareerDeps deps)
   dispatcher.add({"career_api_download",
                   {{"path", ArgType::String}, {"body", ArgType::Json}, {"savePath", ArgType::String}},
                   RunsOn::Pool,
-                  [deps](const Call& call) -> Reply {
-                    auto written =
-                        download_career_file(deps, call.string("path"), call.args.at("body"), call.string("savePath"));
-                    if (!written) return std::unexpected(written.error().message());
-                    return Json(*written);
+                  [deps](const Call& call) {
+                    return commands::to_reply(
+                        download_career_file(deps, call.string("path"), call.args.at("body"), call.string("savePath")));
                   }});
 
   // A text the page built (a report export), saved where the user's save dialog pointed.
-  dispatcher.add({"save_text_file",
-                  {{"path", ArgType::String}, {"text", ArgType::String}},
-                  RunsOn::Pool,
-                  [](const Call& call) -> Reply {
-                    auto written = save_user_file(call.string("path"), call.string("text"));
-                    if (!written) return std::unexpected(written.error().message());
-                    return Json(*written);
-                  }});
+  dispatcher.add(
+      {"save_text_file", {{"path", ArgType::String}, {"text", ArgType::String}}, RunsOn::Pool, [](const Call& call) {
+         return commands::to_reply(save_user_file(call.string("path"), call.string("text")));
+       }});
 }
 
 }  // namespace orvane::prep

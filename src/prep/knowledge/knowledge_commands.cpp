@@ -26,7 +26,8 @@ void register_knowledge_commands(commands::Dispatcher& dispatcher, storage::Data
                   {{"title", ArgType::String}, {"text", ArgType::String}},
                   RunsOn::Main,
                   [&db](const Call& call) {
-                    return commands::to_reply(add_knowledge(db, call.string("title"), "note", call.string("text")), knowledge_json);
+                    return commands::to_reply(add_knowledge(db, call.string("title"), "note", call.string("text")),
+                                              knowledge_json);
                   }});
 
   dispatcher.add(
@@ -34,10 +35,8 @@ void register_knowledge_commands(commands::Dispatcher& dispatcher, storage::Data
          return commands::to_reply(import_knowledge(db, call.string("path"), read), knowledge_json);
        }});
 
-  dispatcher.add({"delete_knowledge", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) -> Reply {
-                    if (auto deleted = delete_knowledge(db, call.string("id")); !deleted)
-                      return std::unexpected(deleted.error().message());
-                    return Json(nullptr);
+  dispatcher.add({"delete_knowledge", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {
+                    return commands::to_reply(delete_knowledge(db, call.string("id")));
                   }});
 }
 

@@ -29,7 +29,8 @@ void register_resume_commands(commands::Dispatcher& dispatcher, storage::Databas
                   {{"fileName", ArgType::String}, {"text", ArgType::String}},
                   RunsOn::Main,
                   [&db](const Call& call) {
-                    return commands::to_reply(save_resume_text(db, call.string("fileName"), call.string("text")), resume_json);
+                    return commands::to_reply(save_resume_text(db, call.string("fileName"), call.string("text")),
+                                              resume_json);
                   }});
 
   dispatcher.add({"get_resume", {}, RunsOn::Main, [&db](const Call&) -> Reply {
@@ -49,16 +50,13 @@ void register_resume_commands(commands::Dispatcher& dispatcher, storage::Databas
   dispatcher.add({"save_fact",
                   {{"id", ArgType::OptionalString}, {"kind", ArgType::String}, {"text", ArgType::String}},
                   RunsOn::Main,
-                  [&db](const Call& call) -> Reply {
-                    auto fact = save_fact(db, call.optional_string("id"), call.string("kind"), call.string("text"));
-                    if (!fact) return std::unexpected(fact.error().message());
-                    return fact_json(*fact);
+                  [&db](const Call& call) {
+                    return commands::to_reply(
+                        save_fact(db, call.optional_string("id"), call.string("kind"), call.string("text")), fact_json);
                   }});
 
-  dispatcher.add({"delete_fact", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) -> Reply {
-                    if (auto deleted = delete_fact(db, call.string("id")); !deleted)
-                      return std::unexpected(deleted.error().message());
-                    return Json(nullptr);
+  dispatcher.add({"delete_fact", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {
+                    return commands::to_reply(delete_fact(db, call.string("id")));
                   }});
 }
 
