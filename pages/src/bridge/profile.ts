@@ -25,7 +25,8 @@ export interface ProfileWithFacts {
 }
 
 export const getResume = () => invoke<Resume | null>("get_resume");
-export const importResume = (path: string) => invoke<{ fileName: string; preview?: string | null }>("import_resume", { path });
+/** Reads the file and stores its text as the resume; the reply carries the stored text in full. */
+export const importResume = (path: string) => invoke<{ fileName: string; text: string }>("import_resume", { path });
 export const saveResumeText = (fileName: string, text: string) =>
   invoke<{ fileName: string }>("save_resume_text", { fileName, text });
 export const getProfile = () => invoke<ProfileWithFacts>("get_profile");

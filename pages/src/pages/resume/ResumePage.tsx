@@ -1,7 +1,7 @@
 // Resume Intelligence: import or paste the resume, extract facts, have the service analyse it,
 // approve edits into a new version, keep up to 15 versions and export through a save dialog.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { careerServiceApi, dialogs, documentsApi, jobsApi, profileApi } from "../../bridge";
+import { careerServiceApi, dialogs, jobsApi, profileApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import type { Fact, Resume } from "../../bridge/profile";
 import { messageOf } from "../../components/messageOf";
@@ -11,6 +11,7 @@ import { useAppStore } from "../../stores/appStore";
 import { AnalysisView } from "./AnalysisView";
 import { FactsSection } from "./FactsSection";
 import {
+  activeVersion,
   ANALYSIS_KEY,
   analyzeBody,
   appliedLabel,
@@ -113,7 +114,8 @@ export default function ResumePage() {
     void reload();
   }, [reload]);
 
-  const text = currentText(versions, resume);
+  const text = currentText(resume);
+  const active = activeVersion(versions, text);
   const hasResume = resume !== null;
 
   const storeVersion = (v: ResumeVersion) => storedVersions.update((list) => prependVersion(list, v));
@@ -135,8 +137,7 @@ export default function ResumePage() {
         });
         if (!path) return;
         const imported = await profileApi.importResume(path);
-        const full = await documentsApi.readDocument(path).catch(() => imported.preview ?? "");
-        await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, full, Date.now()));
+        await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, imported.text, Date.now()));
       }),
     );
 
@@ -221,7 +222,7 @@ export default function ResumePage() {
           <button type="button" onClick={() => setPasteOpen((open) => !open)}>
             {pasteOpen ? "Close paste editor" : "Paste resume text"}
           </button>
-          {hasResume || versions.length > 0 ? (
+          {hasResume ? (
             <button type="button" onClick={() => setExportOpen((open) => !open)}>
               Export resume
             </button>
@@ -389,12 +390,12 @@ export default function ResumePage() {
           {versions.map((v, i) => (
             <li key={`${v.id}-${i}`} className="fact-row">
               <div className="fact-text">
-                <strong>{v.label}</strong> {i === 0 ? <span className="chip selected">Active</span> : null}
+                <strong>{v.label}</strong> {i === active ? <span className="chip selected">Active</span> : null}
                 <p className="muted">
                   {dateTimeFormat.format(new Date(v.createdAtMs))} · {(v.text ?? "").length} chars
                 </p>
               </div>
-              {i > 0 ? (
+              {i !== active ? (
                 <button type="button" disabled={saving !== null || !canStore} onClick={() => void restore(v)}>
                   Restore version
                 </button>
