@@ -6,7 +6,7 @@
 #include "copilot/live_answers.h"
 #include "account/account.h"
 #include "prep/jobs/jobs_store.h"
-#include "prep/jobs/practice_service.h"
+#include "prep/practice/practice_service.h"
 #include "prep/resume/profile_store.h"
 #include "platform/audio_io.h"
 #include "session/session_controller.h"

@@ -1,9 +1,9 @@
 // Resume Intelligence: import or paste the resume, extract facts, have the service analyse it,
 // approve edits into a new version, keep up to 15 versions and export through a save dialog.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { careerServiceApi, dialogs, jobsApi, profileApi } from "../../bridge";
+import { careerServiceApi, dialogs, jobsApi, resumeApi } from "../../bridge";
 import type { Job } from "../../bridge";
-import type { Fact, Resume } from "../../bridge/profile";
+import type { Fact, Resume } from "../../bridge/resume";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction } from "../../components/singleAction";
 import { useStoredList } from "../../components/storedList";
@@ -85,7 +85,7 @@ export default function ResumePage() {
   };
 
   const reload = useCallback(async () => {
-    const [resumeRead, profileRead] = await Promise.allSettled([profileApi.getResume(), profileApi.getProfile()]);
+    const [resumeRead, profileRead] = await Promise.allSettled([resumeApi.getResume(), resumeApi.getProfile()]);
     if (resumeRead.status === "fulfilled") setResume(resumeRead.value ?? null);
     if (profileRead.status === "fulfilled") {
       setHasProfile(Boolean(profileRead.value?.profile));
@@ -136,28 +136,28 @@ export default function ResumePage() {
           filters: [{ name: "Resume", extensions: ["pdf", "docx", "txt", "md"] }],
         });
         if (!path) return;
-        const imported = await profileApi.importResume(path);
+        const imported = await resumeApi.importResume(path);
         await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, imported.text, Date.now()));
       }),
     );
 
-  const extract = () => run("extract", () => profileApi.extractProfile());
+  const extract = () => run("extract", () => resumeApi.extractProfile());
 
   const analyze = () =>
     run("analyze", async () => {
       if (text.trim().length < MIN_RESUME_CHARS) throw new Error(TOO_SHORT);
       const job = jobs.find((j) => j.id === targetJobId) ?? null;
-      const reply = await profileApi.analyzeResume<Analysis>(analyzeBody(text, job));
+      const reply = await resumeApi.analyzeResume<Analysis>(analyzeBody(text, job));
       const fresh = reply && typeof reply === "object" ? reply : {};
       showAnalysis(fresh, true);
       await careerServiceApi.saveStore(ANALYSIS_KEY, { ...fresh, bulletImprovements: bulletsOf(fresh, true) });
     });
 
-  const addFact = (factText: string) => run("fact", () => profileApi.saveFact(null, "other", factText));
+  const addFact = (factText: string) => run("fact", () => resumeApi.saveFact(null, "other", factText));
 
   const savePaste = () =>
     save("paste", async () => {
-      const saved = await profileApi.saveResumeText("pasted-resume.txt", pasteText);
+      const saved = await resumeApi.saveResumeText("pasted-resume.txt", pasteText);
       await storeVersion(newVersion("Pasted Resume", saved.fileName, pasteText, Date.now()));
       setPasteOpen(false);
       setPasteText("");
@@ -169,7 +169,7 @@ export default function ResumePage() {
     save("apply", async () => {
       const edits = applyEdits(text, bullets, summary, summaryApproved);
       const fileName = improvedFileName(resume?.fileName);
-      await profileApi.saveResumeText(fileName, edits.text);
+      await resumeApi.saveResumeText(fileName, edits.text);
       const score = analysis?.qualityAnalysis?.overallScore;
       await storeVersion(newVersion(appliedLabel(edits), fileName, edits.text, Date.now(), score));
       await reloadAll();
@@ -177,7 +177,7 @@ export default function ResumePage() {
 
   const restore = (v: ResumeVersion) =>
     save("restore", async () => {
-      await profileApi.saveResumeText(v.fileName, v.text);
+      await resumeApi.saveResumeText(v.fileName, v.text);
       await storedVersions.update((list) => restoredVersions(list, v));
       await reloadAll();
     });
@@ -192,7 +192,7 @@ export default function ResumePage() {
         filters: [{ name: shownName, extensions: [format] }],
       });
       if (!path) return;
-      const bytes = await profileApi.exportResume(
+      const bytes = await resumeApi.exportResume(
         { resumeText: text, format, fileName: base, customization: { templateId } },
         path,
       );

@@ -7,7 +7,7 @@
 
 #include "core/json.h"
 #include "prep/jobs/jobs_store.h"
-#include "prep/jobs/practice_store.h"
+#include "prep/practice/practice_store.h"
 #include "settings/settings.h"
 
 namespace orvane::prep {

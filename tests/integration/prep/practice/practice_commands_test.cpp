@@ -7,7 +7,7 @@
 #include "api/api_error.h"
 #include "account/account_commands.h"
 #include "prep/jobs/jobs_commands.h"
-#include "prep/jobs/practice_service.h"
+#include "prep/practice/practice_commands.h"
 #include "recording_opener.h"
 #include "session/session_controller.h"
 #include "standin_process.h"
@@ -43,7 +43,8 @@ class PracticeCommands : public test::CommandFixture {
     });
     practice_service =
         std::make_shared<prep::PracticeService>(prep::PracticeDeps{*db, state.settings, account, controller, &events});
-    prep::register_jobs_commands(dispatcher, *db, practice_service);
+    prep::register_jobs_commands(dispatcher, *db);
+    prep::register_practice_commands(dispatcher, *db, practice_service);
   }
   // The controller outlives this fixture inside the dispatcher's handlers: leave no pipeline
   // pointing at the script.

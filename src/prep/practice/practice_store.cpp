@@ -1,4 +1,4 @@
-#include "prep/jobs/practice_store.h"
+#include "prep/practice/practice_store.h"
 
 #include <algorithm>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../storage/db_helpers.h"
+#include "unit/storage/db_helpers.h"
 #include "core/logging.h"
 #include "prep/knowledge/answer_context.h"
 #include "prep/resume/fact_store.h"

@@ -1,3 +1,4 @@
+// Stored sessions: the list, their transcripts and live answers, transcript edits and deletion.
 import { invoke } from "./client";
 import type { LiveAnswer, SessionSummary, TranscriptSegment } from "./types";
 

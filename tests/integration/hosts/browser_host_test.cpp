@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "core/json.h"
-#include "integration/browser_host/host_process.h"
+#include "integration/hosts/host_process.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 

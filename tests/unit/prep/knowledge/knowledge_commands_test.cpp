@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../storage/db_helpers.h"
+#include "unit/storage/db_helpers.h"
 #include "support/command_fixture.h"
 
 namespace orvane {

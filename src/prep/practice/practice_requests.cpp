@@ -1,4 +1,4 @@
-#include "prep/jobs/practice_requests.h"
+#include "prep/practice/practice_requests.h"
 
 #include <algorithm>
 #include <cmath>

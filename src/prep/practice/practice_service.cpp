@@ -1,4 +1,4 @@
-#include "prep/jobs/practice_service.h"
+#include "prep/practice/practice_service.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include "core/text.h"
 #include "prep/career/service_access.h"
 #include "prep/jobs/jobs_store.h"
-#include "prep/jobs/practice_requests.h"
+#include "prep/practice/practice_requests.h"
 #include "prep/resume/profile_store.h"
 #include "session/session_controller.h"
 #include "storage/sessions_store.h"

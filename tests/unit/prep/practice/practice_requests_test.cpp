@@ -1,5 +1,5 @@
 // The candidate summary the question generator gets, and the reading of the service's replies.
-#include "prep/jobs/practice_requests.h"
+#include "prep/practice/practice_requests.h"
 
 #include <gtest/gtest.h>
 

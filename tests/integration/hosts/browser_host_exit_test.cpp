@@ -9,7 +9,7 @@
 #include <iostream>
 #include <thread>
 
-#include "integration/browser_host/host_process.h"
+#include "integration/hosts/host_process.h"
 #include "standin_process.h"
 
 using namespace orvane;

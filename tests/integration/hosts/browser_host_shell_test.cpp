@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/json.h"
-#include "integration/browser_host/host_process.h"
+#include "integration/hosts/host_process.h"
 
 using namespace orvane;
 

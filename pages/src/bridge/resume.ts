@@ -1,4 +1,4 @@
-// The imported resume, the candidate profile with its facts, and reading a document as text.
+// The resume: its stored text, the candidate profile with its facts, and the service's analysis and export.
 import * as career from "./careerService";
 import { invoke } from "./client";
 

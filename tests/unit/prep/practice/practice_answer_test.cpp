@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
-#include "prep/jobs/practice_store.h"
+#include "prep/practice/practice_store.h"
 
 namespace orvane::prep {
 namespace {

@@ -2,7 +2,7 @@
 // profile comes from labelled lines of the resume text, so each case knows the facts it gets.
 #include <gtest/gtest.h>
 
-#include "../../unit/storage/db_helpers.h"
+#include "unit/storage/db_helpers.h"
 #include "core/logging.h"
 #include "platform/credentials.h"
 #include "account/account_commands.h"

@@ -21,7 +21,7 @@
 
 #include "core/error.h"
 #include "core/json.h"
-#include "prep/jobs/practice_store.h"
+#include "prep/practice/practice_store.h"
 
 namespace orvane::storage {
 class Database;

@@ -2,7 +2,7 @@
 // its size, and an unchanged screen is answered from the last reply.
 #include <gtest/gtest.h>
 
-#include "answer_fixture.h"
+#include "support/answer_fixture.h"
 #include "screen/screen_commands.h"
 
 namespace orvane {
