@@ -13,7 +13,7 @@
 #include "platform/credentials.h"
 #include "account/account.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 #include "standin_process.h"
 #include "support/command_fixture.h"
 

@@ -23,7 +23,8 @@ void register_practice_commands(commands::Dispatcher& dispatcher, storage::Datab
                   RunsOn::Pool,
                   [practice](const Call& call) {
                     return record_reply(practice->create(call.string("jobId"), call.string("focus"),
-                                                     call.string("difficulty"), call.args.at("count").get<double>()));
+                                                         call.string("difficulty"),
+                                                         call.args.at("count").get<double>()));
                   }});
   dispatcher.add({"list_practice", {}, RunsOn::Main, [&db](const Call&) { return record_reply(list_practice(db)); }});
   dispatcher.add({"get_practice", {{"sessionId", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {

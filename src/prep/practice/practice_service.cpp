@@ -12,7 +12,7 @@
 #include "prep/practice/practice_requests.h"
 #include "prep/resume/profile_store.h"
 #include "session/session_controller.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace orvane::prep {
 namespace {

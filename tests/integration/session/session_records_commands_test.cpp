@@ -10,7 +10,7 @@
 #include "app/backend.h"
 #include "app/session_wiring.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 #include "support/command_fixture.h"
 
 namespace orvane {

@@ -60,7 +60,7 @@ TEST_F(PipelineStandinTest, SpeechBecomesStoredAndAnnouncedTranscript) {
   start.settings.apiBaseUrl = standin().url();
   PipelineServices services;
   services.audio_host = host;
-  services.database = store.db;
+  services.transcript = storage::transcript_sink(store.db);
   services.emit = events.emitter();
   services.read_token = [this]() -> Result<std::optional<std::string>> { return token; };
   auto started = start_pipeline(start, services);

@@ -12,7 +12,7 @@
 #include "session/session_controller.h"
 #include "standin_process.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 #include "support/command_fixture.h"
 #include "support/fake_pipeline.h"
 

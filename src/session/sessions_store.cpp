@@ -1,4 +1,4 @@
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 #include "core/text.h"
 #include "storage/database.h"
@@ -166,6 +166,27 @@ Status insert_segment(Database& db, const NewSegment& segment) {
     stmt->bind(9, segment.created_at_ms);
     return stmt->run();
   });
+}
+
+std::shared_ptr<transcription::pipeline::TranscriptSink> transcript_sink(std::shared_ptr<Database> db) {
+  class Sink final : public transcription::pipeline::TranscriptSink {
+   public:
+    explicit Sink(std::shared_ptr<Database> db) : db_(std::move(db)) {}
+    Status store(const transcription::pipeline::AcceptedSegment& segment) override {
+      return insert_segment(*db_, row_of(segment));
+    }
+    OrderedJson record(const transcription::pipeline::AcceptedSegment& segment) const override {
+      return to_json(row_of(segment).record());
+    }
+
+   private:
+    static NewSegment row_of(const transcription::pipeline::AcceptedSegment& s) {
+      return {s.id,   s.session_id, s.source,         s.start_ms,     s.end_ms,
+              s.text, s.confidence, s.no_speech_prob, s.created_at_ms};
+    }
+    const std::shared_ptr<Database> db_;
+  };
+  return std::make_shared<Sink>(std::move(db));
 }
 
 Status insert_live_answer(Database& db, const LiveAnswer& answer) {

@@ -1,12 +1,12 @@
 // Stored sessions, transcripts and live answers on a real database file.
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "db_helpers.h"
+#include "unit/storage/db_helpers.h"
 #include "storage/database.h"
 #include "support/temp_dir.h"
 

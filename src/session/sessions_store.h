@@ -1,7 +1,8 @@
 #pragma once
 // Recording sessions, their transcript segments and the live answers shown during them: the
 // records pages see, the queries behind the history page, and the writes the session controller,
-// the transcription pipeline and the answer service make.
+// the transcription pipeline (through transcript_sink) and the answer service make. The namespace
+// is storage's, where these records grew.
 //
 // Threads and locks: every function here may be called from any thread. Each takes the database
 // lock (Database::with_db) for its one statement or transaction and takes no other lock, so
@@ -9,6 +10,7 @@
 // Enumerations ("live", "systemAudio", "active" ...) are kept as their stored text; the schema's
 // CHECK constraints refuse any other value.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 
 #include "core/error.h"
 #include "core/json.h"
+#include "transcription/pipeline/transcript_sink.h"
 
 namespace orvane::storage {
 
@@ -111,6 +114,10 @@ Result<std::vector<LiveAnswer>> get_live_answers(Database& db, std::string_view 
 Status save_session_row(Database& db, const SessionRow& row);
 
 Status insert_segment(Database& db, const NewSegment& segment);
+
+// The transcription pipeline's way into `db`: accepted segments stored with insert_segment and
+// announced as their page record.
+std::shared_ptr<transcription::pipeline::TranscriptSink> transcript_sink(std::shared_ptr<Database> db);
 
 Status insert_live_answer(Database& db, const LiveAnswer& answer);
 
