@@ -20,7 +20,7 @@
 #include "prep/knowledge/answer_context.h"
 #include "settings/settings_store.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/audio_io.h"
 #include "quiet_stdout.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 #include "transcription/pipeline/pipeline.h"
 
 namespace {
@@ -108,7 +108,7 @@ void pipeline_segment(benchmark::State& state) {
   SegmentCounter segments;
   PipelineServices services;
   services.audio_host = std::make_shared<SilentHost>();
-  services.database = file.db();
+  services.transcript = storage::transcript_sink(file.db());
   services.emit = segments.emitter();
   services.read_token = []() -> Result<std::optional<std::string>> { return std::string("bench-token"); };
   services.transcribe = [](const cloud::TranscriberConfig&, std::span<const float> samples, std::string_view) {

@@ -10,7 +10,7 @@
 #include "bench_database.h"
 #include "core/ids.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace {
 

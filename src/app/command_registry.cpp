@@ -12,8 +12,8 @@
 #include "prep/documents/document_commands.h"
 #include "prep/documents/document_reader.h"
 #include "prep/jobs/jobs_commands.h"
-#include "prep/jobs/practice_service.h"
 #include "prep/knowledge/knowledge_commands.h"
+#include "prep/practice/practice_commands.h"
 #include "prep/resume/resume_commands.h"
 #include "screen/screen_commands.h"
 #include "session/session_controller.h"
@@ -34,7 +34,8 @@ void register_all_commands(commands::Dispatcher& dispatcher, AppState& state,
   prep::register_document_commands(dispatcher);
   state.practice = std::make_shared<prep::PracticeService>(
       prep::PracticeDeps{*state.database, state.settings, state.account, state.session, &state.events});
-  prep::register_jobs_commands(dispatcher, *state.database, state.practice);
+  prep::register_jobs_commands(dispatcher, *state.database);
+  prep::register_practice_commands(dispatcher, *state.database, state.practice);
   prep::register_career_commands(dispatcher, {*state.database, state.settings, state.account});
   if (opener) update::register_update_commands(dispatcher, state.settings, std::move(opener));
   update::register_system_info_commands(dispatcher);

@@ -6,10 +6,11 @@
 #include "copilot/live_answers.h"
 #include "account/account.h"
 #include "prep/jobs/jobs_store.h"
-#include "prep/jobs/practice_service.h"
+#include "prep/practice/practice_service.h"
 #include "prep/resume/profile_store.h"
 #include "platform/audio_io.h"
 #include "session/session_controller.h"
+#include "session/sessions_store.h"
 #include "transcription/pipeline/pipeline.h"
 
 namespace orvane::app {
@@ -27,7 +28,7 @@ Result<session::LaunchPipeline> prepare_pipeline(AppState& state, const session:
   return [&state, start](const std::string& session_id) -> Result<std::unique_ptr<transcription::RunningPipeline>> {
     pipeline::PipelineServices services{
         .audio_host = platform::default_audio_host(),
-        .database = state.database,
+        .transcript = storage::transcript_sink(state.database),
         .emit = [&events = state.events](std::string_view name,
                                          const OrderedJson& payload) { events.emit(std::string(name), payload); },
         // Called from capture and worker threads; the controller's try-lock never waits.

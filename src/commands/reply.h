@@ -3,6 +3,7 @@
 // when the value needs one), null for a Status, or the error's sentence.
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "commands/dispatcher.h"
 #include "core/error.h"
@@ -17,6 +18,27 @@ Reply to_reply(const Result<T>& result, AsJson as_json = {}) {
   } else {
     return Json(std::invoke(as_json, *result));
   }
+}
+
+// Records become their page JSON (the `to_json` declared beside the record), lists of them arrays;
+// a JSON value stays as it is.
+struct RecordJson {
+  Json operator()(const Json& value) const { return value; }
+  template <class R>
+  Json operator()(const R& record) const {
+    return to_json(record);
+  }
+  template <class R>
+  Json operator()(const std::vector<R>& records) const {
+    Json list = Json::array();
+    for (const auto& record : records) list.push_back(to_json(record));
+    return list;
+  }
+};
+
+template <class T>
+Reply record_reply(const Result<T>& result) {
+  return to_reply(result, RecordJson{});
 }
 
 }  // namespace orvane::commands

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/json.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace orvane::copilot {
 

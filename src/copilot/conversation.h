@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace orvane::copilot {
 

@@ -20,7 +20,7 @@
 #include "core/json.h"
 #include "prep/jobs/jobs_store.h"
 #include "settings/settings_store.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace orvane::storage {
 class Database;

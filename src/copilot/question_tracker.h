@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace orvane::copilot {
 

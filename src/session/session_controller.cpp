@@ -8,7 +8,7 @@
 #include "api/endpoints.h"
 #include "core/app_identity.h"
 #include "core/logging.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace orvane::session {
 namespace {

@@ -1,7 +1,7 @@
 #include "session/session_records_commands.h"
 
 #include "commands/reply.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 
 namespace orvane::session {
 namespace {

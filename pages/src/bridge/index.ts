@@ -1,7 +1,7 @@
 export { invoke, listen, windowLabel, hostPlatform, setTransport, commandErrorMessage } from "./client";
 export * as settingsApi from "./settings";
 export * as sessionApi from "./session";
-export * as recordsApi from "./records";
+export * as sessionRecordsApi from "./sessionRecords";
 export * as jobsApi from "./jobs";
 export * as applicationsApi from "./applications";
 export * as knowledgeApi from "./knowledge";
@@ -11,7 +11,7 @@ export * as accountApi from "./account";
 export * as updateApi from "./update";
 export * as documentsApi from "./documents";
 export * as copilotApi from "./copilot";
-export * as profileApi from "./profile";
+export * as resumeApi from "./resume";
 export * as careerServiceApi from "./careerService";
 export { openExternal, siteUrl } from "./links";
 export * as dialogs from "./dialogs";

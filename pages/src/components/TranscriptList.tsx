@@ -1,6 +1,6 @@
 // Transcript lines with their time and source; a click on a line's text corrects it in place.
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { recordsApi } from "../bridge";
+import { sessionRecordsApi } from "../bridge";
 import type { TranscriptSegment } from "../bridge";
 import { durationText } from "./duration";
 import { PencilIcon } from "./icons";
@@ -94,7 +94,7 @@ function LineEditor({
     }
     saving.current = true;
     try {
-      const saved = await recordsApi.updateTranscriptSegment(segment.id, text);
+      const saved = await sessionRecordsApi.updateTranscriptSegment(segment.id, text);
       closed.current = true;
       onSaved(saved);
     } catch (e) {

@@ -4,7 +4,7 @@ import { describe, expect, it } from "vitest";
 import { readMatch, readMatches } from "./job/jobRules";
 import { historyLine, historyRound, putFirst, readMockSessions, reportRequest, roundLabel, turnRequest, type Conversation } from "./mock/mockRules";
 import { readReports, reportListLine, reportMarkdown, roleLine } from "./reports/reportRules";
-import { currentText, prependVersion, readVersions, restoredVersions } from "./resume/resumeRules";
+import { activeVersion, prependVersion, readVersions, restoredVersions } from "./resume/resumeRules";
 import { addTopic, progressText, readRoadmap, toggleTask, toggleTopic } from "./roadmap/roadmapRules";
 
 // What JSON can hold, of the wrong kind at each level a record has.
@@ -63,7 +63,7 @@ describe.each(SHAPES.map((shape) => [JSON.stringify(shape), shape]))("a stored %
     const dates = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "short" });
     for (const v of read.value) {
       expect(() => dates.format(new Date(v.createdAtMs))).not.toThrow();
-      expect(typeof currentText(read.value, null)).toBe("string");
+      expect(typeof activeVersion(read.value, v.text)).toBe("number");
       expect(restoredVersions(prependVersion(read.value, { ...v, id: "new" }), v)[0]).toBe(v);
     }
   });

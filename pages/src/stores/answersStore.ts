@@ -1,7 +1,7 @@
 // The answers store: the copilot window's answer cards, kept in step with "copilot-answer" events.
 // One per window page, used from the page's (main) thread only.
 import { createStore } from "zustand";
-import { copilotApi, recordsApi } from "../bridge";
+import { copilotApi, sessionRecordsApi } from "../bridge";
 import type { CopilotAnswerEvent } from "../bridge";
 import { messageOf } from "../components/messageOf";
 import {
@@ -70,7 +70,7 @@ export function createAnswersStore(now: () => number = Date.now) {
     attach(sessionId) {
       if (sessionId !== get().sessionId) set(emptyAnswers(sessionId));
       if (sessionId === null) return;
-      recordsApi.getLiveAnswers(sessionId).then(
+      sessionRecordsApi.getLiveAnswers(sessionId).then(
         (answers) => {
           // The session may have changed while the answers were on their way.
           if (get().sessionId === sessionId) set(withStoredAnswers(get(), answers));

@@ -1,7 +1,7 @@
 // The transcript of the current session as this window follows it: lines, audio levels and notices.
 // One per window, used from the page's (main) thread only.
 import { createStore } from "zustand";
-import { recordsApi } from "../bridge";
+import { sessionRecordsApi } from "../bridge";
 import type { PipelineEvent, TranscriptSegment } from "../bridge";
 import {
   applyPipelineEvent,
@@ -44,7 +44,7 @@ export function createTranscriptStore() {
       const kept = unclaimed > 0 ? notices.slice(-unclaimed) : [];
       set({ ...emptyTranscript(), transcriber, sessionId, notices: kept, running, unclaimed: 0 });
       if (sessionId === null) return;
-      recordsApi.getTranscript(sessionId).then(
+      sessionRecordsApi.getTranscript(sessionId).then(
         (segments) => {
           // The session may have changed while the transcript was on its way.
           if (get().sessionId !== sessionId) return;

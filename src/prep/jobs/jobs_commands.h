@@ -1,15 +1,14 @@
 #pragma once
-// The job and practice commands. Short database commands run on the main thread; the ones that
-// call the service or the session controller run on the worker pool.
-#include <memory>
-
+// The job commands: short database commands on the main thread.
 #include "commands/dispatcher.h"
-#include "prep/jobs/practice_service.h"
+
+namespace orvane::storage {
+class Database;
+}
 
 namespace orvane::prep {
 
 // The handlers keep a reference to `db`, which must outlive the dispatcher.
-void register_jobs_commands(commands::Dispatcher& dispatcher, storage::Database& db,
-                            std::shared_ptr<PracticeService> practice);
+void register_jobs_commands(commands::Dispatcher& dispatcher, storage::Database& db);
 
 }  // namespace orvane::prep

@@ -7,7 +7,6 @@
 #include "core/ids.h"
 #include "core/logging.h"
 #include "core/thread_name.h"
-#include "storage/sessions_store.h"
 #include "transcription/pipeline/piece_filter.h"
 
 namespace orvane::transcription::pipeline {
@@ -196,21 +195,21 @@ void Pipeline::accept_piece(const audio::SpeechSegment& segment, const cloud::Tr
   if (!text) return;
 
   const auto times = piece_times(segment.start_ms, segment.end_ms, piece);
-  const storage::NewSegment row{.id = new_id(),
-                                .session_id = session_id_,
-                                .source = std::string(audio::to_text(segment.source)),
-                                .start_ms = times.start_ms,
-                                .end_ms = times.end_ms,
-                                .text = std::move(*text),
-                                .confidence = as_decimal(piece.confidence),
-                                .no_speech_prob = as_decimal(piece.no_speech_prob),
-                                .created_at_ms = now_ms()};
-  if (auto stored = storage::insert_segment(*services_.database, row); !stored)
+  const AcceptedSegment row{.id = new_id(),
+                            .session_id = session_id_,
+                            .source = std::string(audio::to_text(segment.source)),
+                            .start_ms = times.start_ms,
+                            .end_ms = times.end_ms,
+                            .text = std::move(*text),
+                            .confidence = as_decimal(piece.confidence),
+                            .no_speech_prob = as_decimal(piece.no_speech_prob),
+                            .created_at_ms = now_ms()};
+  if (auto stored = services_.transcript->store(row); !stored)
     log::error(log::kPipeline, "Could not save transcript segment: " + stored.error().message());
   // Announced even when it could not be stored: the pages still show what was said.
   OrderedJson event;
   event["kind"] = "segment";
-  event["segment"] = storage::to_json(row.record());
+  event["segment"] = services_.transcript->record(row);
   services_.emit(audio::kPipelineEvent, event);
 }
 

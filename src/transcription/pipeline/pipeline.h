@@ -1,8 +1,8 @@
 #pragma once
 // The transcription pipeline of one live or practice session: capture sources hand speech
 // segments to a bounded queue (12); three workers ("transcriber-0" .. "transcriber-2") send each
-// to the transcriber, filter what comes back, store accepted text in transcript_segments and
-// announce it as "pipeline-event". When transcription can't keep up, new speech is dropped and
+// to the transcriber, filter what comes back, store accepted text through the transcript sink
+// (transcript_sink.h) and announce it as "pipeline-event". When transcription can't keep up, new speech is dropped and
 // announced rather than delayed without bound. An end that keeps queued speech waits for it at most
 // 15 s in all; what is still queued or in a call then is given up and announced, and what was
 // transcribed stays stored.
@@ -15,8 +15,9 @@
 //   submit_segment never waits for a worker (a final segment waits at most 5 s for room).
 // - Workers take the context lock to copy a source's context before a request and again around
 //   the repetition check plus context update of a piece, the failure notice's lock (failure_notice.h)
-//   to decide whether a failure is announced, and the database lock (inside storage) for one
-//   insert. None of these is held during a request, and the context and failure locks never nest.
+//   to decide whether a failure is announced, and whatever the transcript sink takes to store a
+//   segment (the session's store: the database lock, for one insert). None of these is held during
+//   a request or around the sink, and the context and failure locks never nest.
 // - emit() only ever asks for a session snapshot through a callback that try-locks the session,
 //   so it cannot block a thread that emits while the session lock is held.
 // - shutdown() (and the destructor) join every worker and capture thread before returning; it waits
@@ -46,10 +47,7 @@
 #include "transcription/pipeline/pipeline_setup.h"
 #include "transcription/pipeline/running_pipeline.h"
 #include "transcription/pipeline/segment_queue.h"
-
-namespace orvane::storage {
-class Database;
-}
+#include "transcription/pipeline/transcript_sink.h"
 
 namespace orvane::transcription::pipeline {
 
@@ -77,7 +75,7 @@ cloud::TranscribeResult cloud_transcribe(const cloud::TranscriberConfig& config,
 // What the pipeline works with, handed in by the session controller (tests pass doubles).
 struct PipelineServices {
   std::shared_ptr<platform::AudioHost> audio_host;
-  std::shared_ptr<storage::Database> database;
+  std::shared_ptr<TranscriptSink> transcript;      // required
   EmitEvent emit;                                  // required
   SnapshotIfSessionFree session_snapshot_if_free;  // may be left empty: no snapshot is sent
   TranscribeCall transcribe = cloud_transcribe;

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "answer_fixture.h"
+#include "support/answer_fixture.h"
 #include "copilot/answer_commands.h"
 
 namespace orvane {

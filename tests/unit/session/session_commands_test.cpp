@@ -6,7 +6,7 @@
 
 #include "session/session_records_commands.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 #include "support/command_fixture.h"
 #include "support/fake_pipeline.h"
 

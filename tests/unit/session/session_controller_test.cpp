@@ -9,7 +9,7 @@
 
 #include "core/logging.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 #include "support/fake_pipeline.h"
 #include "support/temp_dir.h"
 

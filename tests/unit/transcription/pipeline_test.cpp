@@ -37,7 +37,7 @@ class PipelineTest : public ::testing::Test {
   PipelineServices services() {
     PipelineServices s;
     s.audio_host = host;
-    s.database = store.db;
+    s.transcript = storage::transcript_sink(store.db);
     s.emit = events.emitter();
     s.session_snapshot_if_free = [this]() -> std::optional<OrderedJson> {
       if (session_lock_busy) return std::nullopt;

@@ -13,7 +13,7 @@
 
 #include "core/json.h"
 #include "storage/database.h"
-#include "storage/sessions_store.h"
+#include "session/sessions_store.h"
 #include "temp_dir.h"
 #include "transcription/pipeline/pipeline.h"
 

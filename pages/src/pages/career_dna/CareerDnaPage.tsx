@@ -1,7 +1,7 @@
 // Career DNA: the profile the service keeps for every career feature, edited here and read from
 // the resume on request. One action at a time.
 import { useCallback, useEffect, useId, useState } from "react";
-import { careerDnaApi, profileApi } from "../../bridge";
+import { careerDnaApi, resumeApi } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
 import { useAppStore } from "../../stores/appStore";
 import {
@@ -83,10 +83,10 @@ export default function CareerDnaPage() {
 
   const readResume = () =>
     run("read", async () => {
-      const resume = await profileApi.getResume();
+      const resume = await resumeApi.getResume();
       const text = resume?.text ?? "";
       if (text.trim().length < 40) throw new Error(NO_RESUME);
-      await profileApi.analyzeResume({ resumeText: text.slice(0, RESUME_LIMIT) });
+      await resumeApi.analyzeResume({ resumeText: text.slice(0, RESUME_LIMIT) });
       await load();
       showNotice("Career DNA updated from your resume");
     });

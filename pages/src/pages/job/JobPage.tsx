@@ -1,7 +1,7 @@
 // Job discovery and match: live openings, the saved target jobs with their editor, and the
 // service's analysis of the resume against a job, kept per job in the career store.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { dialogs, documentsApi, jobsApi, profileApi } from "../../bridge";
+import { dialogs, documentsApi, jobsApi, resumeApi } from "../../bridge";
 import type { Job } from "../../bridge";
 import { MATCHES_KEY, type JobDraft } from "../../bridge/jobs";
 import { clip } from "../../components/clip";
@@ -106,8 +106,8 @@ export default function JobPage() {
         reloadJobs();
       }
       const [resume, profile] = await Promise.all([
-        profileApi.getResume().catch(() => null),
-        profileApi.getProfile().catch(() => null),
+        resumeApi.getResume().catch(() => null),
+        resumeApi.getProfile().catch(() => null),
       ]);
       const analysis = await jobsApi.analyzeMatch(matchRequest(target, resumeTextFor(resume, profile)));
       await matches.update((all) => ({ ...all, [matchKey(target)]: analysis }));

@@ -1,7 +1,7 @@
 // What the job page computes without the backend: search queries, the job built from an
 // opening, the resume text sent for matching, and the service replies read defensively.
 import type { JobDraft, MatchRequest } from "../../bridge/jobs";
-import type { ProfileWithFacts, Resume } from "../../bridge/profile";
+import type { ProfileWithFacts, Resume } from "../../bridge/resume";
 import type { StoredReader } from "../../components/storedRecords";
 
 export const TITLE_LIMIT = 200;

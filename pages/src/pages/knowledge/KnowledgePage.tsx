@@ -1,6 +1,6 @@
 // The knowledge base: notes and documents the live copilot picks passages from for each question.
 import { useCallback, useEffect, useState } from "react";
-import { dialogs, knowledgeApi, profileApi } from "../../bridge";
+import { dialogs, knowledgeApi, resumeApi } from "../../bridge";
 import type { KnowledgeEntry } from "../../bridge/knowledge";
 import { clip } from "../../components/clip";
 import { messageOf } from "../../components/messageOf";
@@ -29,7 +29,7 @@ export default function KnowledgePage() {
   const reload = useCallback(() => {
     knowledgeApi.listKnowledge().then(setEntries, (e: unknown) => setError(messageOf(e)));
     // Without a profile the card still says how many facts there are: none.
-    profileApi.getProfile().then(
+    resumeApi.getProfile().then(
       (p) => setFacts(Array.isArray(p?.facts) ? p.facts.length : 0),
       () => setFacts((n) => n ?? 0),
     );

@@ -1,7 +1,7 @@
 // The candidate context the mock interview, report and roadmap requests carry: the resume's text and
 // the facts drawn from it.
-import { profileApi } from "../../bridge";
-import type { ProfileWithFacts, Resume } from "../../bridge/profile";
+import { resumeApi } from "../../bridge";
+import type { ProfileWithFacts, Resume } from "../../bridge/resume";
 
 const text = (value: unknown) => (typeof value === "string" ? value : "");
 
@@ -18,8 +18,8 @@ export function candidateContextText(
 /** Reads the resume and profile; either failing counts as none. */
 export async function readCandidate(): Promise<{ resume: Resume | null; profile: ProfileWithFacts | null }> {
   const [resume, profile] = await Promise.all([
-    profileApi.getResume().catch(() => null),
-    profileApi.getProfile().catch(() => null),
+    resumeApi.getResume().catch(() => null),
+    resumeApi.getProfile().catch(() => null),
   ]);
   return { resume, profile };
 }

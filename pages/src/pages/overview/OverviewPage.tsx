@@ -1,7 +1,7 @@
 // The dashboard: the start page after sign-in, with shortcuts into the career pages, the "Get
 // ready" checklist and the latest sessions. Every read that fails counts as empty.
 import { useState } from "react";
-import { jobsApi, knowledgeApi, profileApi, recordsApi } from "../../bridge";
+import { jobsApi, knowledgeApi, resumeApi, sessionRecordsApi } from "../../bridge";
 import type { SessionSummary } from "../../bridge";
 import { useAccount } from "../../stores/accountStore";
 import { useAppStore } from "../../stores/appStore";
@@ -28,10 +28,10 @@ export default function OverviewPage() {
   useReadOnMount(
     () =>
       Promise.all([
-        lengthOf(profileApi.getProfile().then((p) => p?.facts)),
+        lengthOf(resumeApi.getProfile().then((p) => p?.facts)),
         lengthOf(jobsApi.listJobs()),
         lengthOf(knowledgeApi.listKnowledge()),
-        recordsApi.listSessions().then((l) => (Array.isArray(l) ? l.slice(0, 5) : []), () => []),
+        sessionRecordsApi.listSessions().then((l) => (Array.isArray(l) ? l.slice(0, 5) : []), () => []),
       ]),
     ([facts, jobs, knowledge, sessions]) => setCounts({ facts, jobs, knowledge, sessions }),
   );

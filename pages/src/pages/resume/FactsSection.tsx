@@ -1,7 +1,7 @@
 // The facts answers are built from: extracted from the resume or added by the user, each editable.
 import { useState } from "react";
-import { profileApi } from "../../bridge";
-import type { Fact } from "../../bridge/profile";
+import { resumeApi } from "../../bridge";
+import type { Fact } from "../../bridge/resume";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction, type ShowError } from "../../components/singleAction";
 import { FACT_KIND_LABELS, FACT_LIMIT } from "./resumeRules";
@@ -36,7 +36,7 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
   const saveEdit = (edit: NonNullable<typeof editing>, fact: Fact) =>
     run("edit", async () => {
       try {
-        await profileApi.saveFact(fact.id, fact.kind, edit.text);
+        await resumeApi.saveFact(fact.id, fact.kind, edit.text);
       } catch (e) {
         // A refused edit shows under its own box.
         setEditing({ ...edit, error: messageOf(e) });
@@ -48,7 +48,7 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
 
   const remove = (fact: Fact) =>
     run("delete", async () => {
-      await profileApi.deleteFact(fact.id);
+      await resumeApi.deleteFact(fact.id);
       await onChanged();
     });
 

@@ -47,11 +47,10 @@ beforeEach(() => backend());
 describe("resume page", () => {
   it("saves no pasted text while an import is adding its version, so both versions are kept", async () => {
     saved["career:resume_versions"] = [{ id: "v-1", label: "Old", fileName: "old.txt", text: "Old text", createdAtMs: 1 }];
-    const reading = deferred<string>();
+    const importing = deferred<{ fileName: string; text: string; preview: string }>();
     bridge
       .on("shell:open_file_dialog", () => "/home/jane/cv.txt")
-      .on("import_resume", () => ({ fileName: "cv.txt", preview: "Jane" }))
-      .on("read_document", () => reading.promise)
+      .on("import_resume", () => importing.promise)
       .on("save_resume_text", ({ fileName }) => ({ fileName }));
     await renderPage();
     await userEvent.click(screen.getByRole("button", { name: "Paste resume text" }));
@@ -60,7 +59,7 @@ describe("resume page", () => {
     await userEvent.click(screen.getByRole("button", { name: "Save resume text" }));
     expect(bridge.callsOf("save_resume_text")).toEqual([]);
 
-    await act(async () => reading.resolve("Jane Doe full text"));
+    await act(async () => importing.resolve({ fileName: "cv.txt", text: "Jane Doe full text", preview: "Jane" }));
     await userEvent.click(screen.getByRole("button", { name: "Save resume text" }));
     expect((saved["career:resume_versions"] as { label: string }[]).map((v) => v.label)).toEqual([
       "Pasted Resume",
@@ -77,13 +76,10 @@ describe("resume page", () => {
     expect(bridge.callsOf("career_api_post")).toEqual([]);
   });
 
-  it("imports the chosen file, falls back to the preview when the full text can't be read, and saves a version", async () => {
+  it("imports the chosen file and saves a version with the full text the import stored", async () => {
     bridge
       .on("shell:open_file_dialog", () => "/home/jane/cv.docx")
-      .on("import_resume", () => ({ fileName: "cv.docx", preview: "Jane preview" }))
-      .on("read_document", () => {
-        throw "Could not read the document: damaged";
-      });
+      .on("import_resume", () => ({ fileName: "cv.docx", preview: "Jane preview", text: "Jane preview and the rest" }));
     await renderPage();
     await userEvent.click(screen.getByRole("button", { name: "Replace" }));
     await screen.findByText("Imported (cv.docx)");
@@ -91,8 +87,9 @@ describe("resume page", () => {
       { filters: [{ name: "Resume", extensions: ["pdf", "docx", "txt", "md"] }] },
     ]);
     expect(bridge.callsOf("import_resume")).toEqual([{ path: "/home/jane/cv.docx" }]);
+    expect(bridge.callsOf("read_document")).toEqual([]);
     expect(saved["career:resume_versions"]).toEqual([
-      expect.objectContaining({ label: "Imported (cv.docx)", fileName: "cv.docx", text: "Jane preview" }),
+      expect.objectContaining({ label: "Imported (cv.docx)", fileName: "cv.docx", text: "Jane preview and the rest" }),
     ]);
     expect(screen.queryByRole("alert")).toBeNull();
   });
@@ -170,5 +167,29 @@ describe("resume page", () => {
       { fileName: "improved-jane-doe.pdf", text: RESUME.text.replace("Led the team.", "Led a team of 6.") },
     ]);
     expect((saved["career:resume_versions"] as { overallScore?: number }[])[0].overallScore).toBe(81);
+  });
+
+  it("works on the stored resume when a saved list starts with another text, and keeps that text restorable", async () => {
+    saved["career:resume_versions"] = [
+      { id: "v-3", label: "Pasted Resume", fileName: "other.txt", text: "Text saved elsewhere", createdAtMs: 3 },
+      { id: "v-2", label: "Imported (jane-doe.pdf)", fileName: "jane-doe.pdf", text: RESUME.text, createdAtMs: 2 },
+    ];
+    bridge
+      .on("shell:save_file_dialog", () => "/home/jane/out.pdf")
+      .on("career_api_download", () => 1024)
+      .on("save_resume_text", ({ fileName }) => ({ fileName }));
+    await renderPage();
+    await userEvent.click(screen.getByRole("button", { name: "Export resume" }));
+    await userEvent.click(screen.getByRole("button", { name: "Save PDF" }));
+    expect((bridge.callsOf("career_api_download")[0] as { body: { resumeText: string } }).body.resumeText).toBe(
+      RESUME.text,
+    );
+
+    const history = screen.getByRole("region", { name: "Resume Version History" });
+    const rows = within(history).getAllByRole("listitem");
+    expect(within(rows[1]).getByText("Active")).toBeTruthy();
+    expect(within(rows[1]).queryByRole("button", { name: "Restore version" })).toBeNull();
+    await userEvent.click(within(rows[0]).getByRole("button", { name: "Restore version" }));
+    expect(bridge.callsOf("save_resume_text")).toEqual([{ fileName: "other.txt", text: "Text saved elsewhere" }]);
   });
 });

@@ -1,9 +1,9 @@
 // Resume Intelligence: import or paste the resume, extract facts, have the service analyse it,
 // approve edits into a new version, keep up to 15 versions and export through a save dialog.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { careerServiceApi, dialogs, documentsApi, jobsApi, profileApi } from "../../bridge";
+import { careerServiceApi, dialogs, jobsApi, resumeApi } from "../../bridge";
 import type { Job } from "../../bridge";
-import type { Fact, Resume } from "../../bridge/profile";
+import type { Fact, Resume } from "../../bridge/resume";
 import { messageOf } from "../../components/messageOf";
 import { useSingleAction } from "../../components/singleAction";
 import { useStoredList } from "../../components/storedList";
@@ -11,6 +11,7 @@ import { useAppStore } from "../../stores/appStore";
 import { AnalysisView } from "./AnalysisView";
 import { FactsSection } from "./FactsSection";
 import {
+  activeVersion,
   ANALYSIS_KEY,
   analyzeBody,
   appliedLabel,
@@ -84,7 +85,7 @@ export default function ResumePage() {
   };
 
   const reload = useCallback(async () => {
-    const [resumeRead, profileRead] = await Promise.allSettled([profileApi.getResume(), profileApi.getProfile()]);
+    const [resumeRead, profileRead] = await Promise.allSettled([resumeApi.getResume(), resumeApi.getProfile()]);
     if (resumeRead.status === "fulfilled") setResume(resumeRead.value ?? null);
     if (profileRead.status === "fulfilled") {
       setHasProfile(Boolean(profileRead.value?.profile));
@@ -113,7 +114,8 @@ export default function ResumePage() {
     void reload();
   }, [reload]);
 
-  const text = currentText(versions, resume);
+  const text = currentText(resume);
+  const active = activeVersion(versions, text);
   const hasResume = resume !== null;
 
   const storeVersion = (v: ResumeVersion) => storedVersions.update((list) => prependVersion(list, v));
@@ -134,29 +136,28 @@ export default function ResumePage() {
           filters: [{ name: "Resume", extensions: ["pdf", "docx", "txt", "md"] }],
         });
         if (!path) return;
-        const imported = await profileApi.importResume(path);
-        const full = await documentsApi.readDocument(path).catch(() => imported.preview ?? "");
-        await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, full, Date.now()));
+        const imported = await resumeApi.importResume(path);
+        await storeVersion(newVersion(`Imported (${imported.fileName})`, imported.fileName, imported.text, Date.now()));
       }),
     );
 
-  const extract = () => run("extract", () => profileApi.extractProfile());
+  const extract = () => run("extract", () => resumeApi.extractProfile());
 
   const analyze = () =>
     run("analyze", async () => {
       if (text.trim().length < MIN_RESUME_CHARS) throw new Error(TOO_SHORT);
       const job = jobs.find((j) => j.id === targetJobId) ?? null;
-      const reply = await profileApi.analyzeResume<Analysis>(analyzeBody(text, job));
+      const reply = await resumeApi.analyzeResume<Analysis>(analyzeBody(text, job));
       const fresh = reply && typeof reply === "object" ? reply : {};
       showAnalysis(fresh, true);
       await careerServiceApi.saveStore(ANALYSIS_KEY, { ...fresh, bulletImprovements: bulletsOf(fresh, true) });
     });
 
-  const addFact = (factText: string) => run("fact", () => profileApi.saveFact(null, "other", factText));
+  const addFact = (factText: string) => run("fact", () => resumeApi.saveFact(null, "other", factText));
 
   const savePaste = () =>
     save("paste", async () => {
-      const saved = await profileApi.saveResumeText("pasted-resume.txt", pasteText);
+      const saved = await resumeApi.saveResumeText("pasted-resume.txt", pasteText);
       await storeVersion(newVersion("Pasted Resume", saved.fileName, pasteText, Date.now()));
       setPasteOpen(false);
       setPasteText("");
@@ -168,7 +169,7 @@ export default function ResumePage() {
     save("apply", async () => {
       const edits = applyEdits(text, bullets, summary, summaryApproved);
       const fileName = improvedFileName(resume?.fileName);
-      await profileApi.saveResumeText(fileName, edits.text);
+      await resumeApi.saveResumeText(fileName, edits.text);
       const score = analysis?.qualityAnalysis?.overallScore;
       await storeVersion(newVersion(appliedLabel(edits), fileName, edits.text, Date.now(), score));
       await reloadAll();
@@ -176,7 +177,7 @@ export default function ResumePage() {
 
   const restore = (v: ResumeVersion) =>
     save("restore", async () => {
-      await profileApi.saveResumeText(v.fileName, v.text);
+      await resumeApi.saveResumeText(v.fileName, v.text);
       await storedVersions.update((list) => restoredVersions(list, v));
       await reloadAll();
     });
@@ -191,7 +192,7 @@ export default function ResumePage() {
         filters: [{ name: shownName, extensions: [format] }],
       });
       if (!path) return;
-      const bytes = await profileApi.exportResume(
+      const bytes = await resumeApi.exportResume(
         { resumeText: text, format, fileName: base, customization: { templateId } },
         path,
       );
@@ -221,7 +222,7 @@ export default function ResumePage() {
           <button type="button" onClick={() => setPasteOpen((open) => !open)}>
             {pasteOpen ? "Close paste editor" : "Paste resume text"}
           </button>
-          {hasResume || versions.length > 0 ? (
+          {hasResume ? (
             <button type="button" onClick={() => setExportOpen((open) => !open)}>
               Export resume
             </button>
@@ -389,12 +390,12 @@ export default function ResumePage() {
           {versions.map((v, i) => (
             <li key={`${v.id}-${i}`} className="fact-row">
               <div className="fact-text">
-                <strong>{v.label}</strong> {i === 0 ? <span className="chip selected">Active</span> : null}
+                <strong>{v.label}</strong> {i === active ? <span className="chip selected">Active</span> : null}
                 <p className="muted">
                   {dateTimeFormat.format(new Date(v.createdAtMs))} · {(v.text ?? "").length} chars
                 </p>
               </div>
-              {i > 0 ? (
+              {i !== active ? (
                 <button type="button" disabled={saving !== null || !canStore} onClick={() => void restore(v)}>
                   Restore version
                 </button>

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import {
+  activeVersion,
   analyzeBody,
   appliedLabel,
   applyEdits,
@@ -86,12 +87,21 @@ describe("versions", () => {
   });
 
   it.each([
-    ["the active version's text first", [newVersion("a", "a.txt", "version text", 1)], { text: "full", preview: "p" }, "version text"],
-    ["then the resume's full text", [], { text: "full", preview: "p" }, "full"],
-    ["then its preview", [], { text: null, preview: "p" }, "p"],
-    ["else nothing", [], null, ""],
-  ])("current text: %s", (_case, versions, resume, expected) => {
-    expect(currentText(versions, resume)).toBe(expected);
+    ["the resume's full text", { text: "full", preview: "p" }, "full"],
+    ["then its preview", { text: null, preview: "p" }, "p"],
+    ["else nothing", null, ""],
+  ])("current text: %s", (_case, resume, expected) => {
+    expect(currentText(resume)).toBe(expected);
+  });
+
+  it.each([
+    ["the newest version with the current text", ["now", "old", "now"], "now", 0],
+    ["an older one when a newer list starts with another text", ["elsewhere", "now"], "now", 1],
+    ["none when no version has it", ["elsewhere"], "now", -1],
+    ["none without a current text", [""], "", -1],
+  ])("active version: %s", (_case, texts, text, expected) => {
+    const versions = texts.map((t, i) => newVersion(`v${i}`, "cv.txt", t, 10 - i));
+    expect(activeVersion(versions, text)).toBe(expected);
   });
 });
 

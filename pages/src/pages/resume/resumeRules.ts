@@ -98,13 +98,21 @@ export const restoredVersions = (versions: ResumeVersion[], v: ResumeVersion) =>
   ...versions.filter((other) => other !== v && !(other.id === v.id && other.createdAtMs === v.createdAtMs)),
 ];
 
-/** The text analysis, edits and export work on: the active version's, else the resume's. */
-export function currentText(
-  versions: ResumeVersion[],
-  resume: { text?: string | null; preview?: string | null } | null,
-): string {
-  return versions[0]?.text || resume?.text || resume?.preview || "";
+/**
+ * The text analysis, edits and export work on: the stored resume's, as for every other page. Each
+ * change of it (import, paste, apply, restore) is saved there; the versions are its history.
+ */
+export function currentText(resume: { text?: string | null; preview?: string | null } | null): string {
+  return resume?.text || resume?.preview || "";
 }
+
+/**
+ * The version holding the current text: the newest with that text, or -1. A list saved before the
+ * resume was (another device, a failed save) may start with a different text; that version stays
+ * restorable instead of being marked active.
+ */
+export const activeVersion = (versions: ResumeVersion[], text: string) =>
+  text === "" ? -1 : versions.findIndex((v) => v.text === text);
 
 export function newVersion(
   label: string,

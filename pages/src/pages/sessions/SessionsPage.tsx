@@ -1,6 +1,6 @@
 // Past sessions: the list on the left, the chosen session's transcript and answers on the right.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { recordsApi } from "../../bridge";
+import { sessionRecordsApi } from "../../bridge";
 import type { LiveAnswer, SessionSummary, TranscriptSegment } from "../../bridge";
 import { useSingleAction } from "../../components/singleAction";
 import { TranscriptList } from "../../components/TranscriptList";
@@ -31,7 +31,7 @@ export default function SessionsPage() {
   const chosenRef = useRef<string | null>(null);
 
   const reload = useCallback(() => {
-    recordsApi.listSessions().then(
+    sessionRecordsApi.listSessions().then(
       (list) => setSessions(list),
       (e: Error) => setError(e.message),
     );
@@ -45,11 +45,11 @@ export default function SessionsPage() {
     setSegments([]);
     setAnswers([]);
     setError(null);
-    recordsApi.getTranscript(id).then(
+    sessionRecordsApi.getTranscript(id).then(
       (list) => chosenRef.current === id && setSegments(list),
       (e: Error) => chosenRef.current === id && setError(e.message),
     );
-    recordsApi.getLiveAnswers(id).then(
+    sessionRecordsApi.getLiveAnswers(id).then(
       (list) => chosenRef.current === id && setAnswers(list),
       () => {},
     );
@@ -58,7 +58,7 @@ export default function SessionsPage() {
   const remove = async (id: string) => {
     if (deleting !== null || !window.confirm(DELETE_QUESTION)) return;
     await runDelete(id, async () => {
-      await recordsApi.deleteSession(id);
+      await sessionRecordsApi.deleteSession(id);
       if (chosenRef.current === id) {
         chosenRef.current = null;
         setChosen(null);
