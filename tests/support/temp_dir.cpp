@@ -31,4 +31,8 @@ void write_file(const std::filesystem::path& path, std::string_view content) {
   out << content;
 }
 
+unsigned mode_of(const std::filesystem::path& path) {
+  return static_cast<unsigned>(std::filesystem::status(path).permissions() & std::filesystem::perms::all);
+}
+
 }  // namespace orvane::test

@@ -21,5 +21,7 @@ class TempDir {
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view content);
+// The permission bits (e.g. 0600) of a file or folder, following links.
+unsigned mode_of(const std::filesystem::path& path);
 
 }  // namespace orvane::test

@@ -14,10 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-unsigned mode_of(const fs::path& path) {
-  return static_cast<unsigned>(fs::status(path).permissions() & fs::perms::all);
-}
-
 class PrivateFolders : public ::testing::Test {
  protected:
   // The user's umask leaves new files readable by everyone; only our own care keeps them private.
@@ -67,10 +63,10 @@ TEST_F(PrivateFolders, AFreshStartCreatesEverythingOwnerOnly) {
   auto saved = invoke("update_settings", {{"settings", {{"theme", "dark"}}}});
   ASSERT_EQ(saved["ok"], true) << saved.dump();
 
-  for (const auto& folder : {data(), app_state(), logs()}) EXPECT_EQ(mode_of(folder), 0700u) << folder;
+  for (const auto& folder : {data(), app_state(), logs()}) EXPECT_EQ(test::mode_of(folder), 0700u) << folder;
   for (const auto& file : {data() / "settings.json", data() / "orvane.db", data() / "orvane.db-wal",
                            data() / "orvane.db-shm", logs() / "orvane.log"})
-    EXPECT_EQ(mode_of(file), 0600u) << file;
+    EXPECT_EQ(test::mode_of(file), 0600u) << file;
   EXPECT_EQ(host_->output().find("Made private"), std::string::npos) << "nothing needed tightening";
 }
 
@@ -92,9 +88,9 @@ TEST_F(PrivateFolders, ALooseTreeIsTightenedAtStartAndListedOnce) {
 
   start();
 
-  for (auto& folder : folders) EXPECT_EQ(mode_of(folder), 0700u) << folder;
-  for (auto& file : files) EXPECT_EQ(mode_of(file), 0600u) << file;
-  for (auto name : {"orvane.db-wal", "orvane.db-shm"}) EXPECT_EQ(mode_of(data() / name), 0600u) << name;
+  for (auto& folder : folders) EXPECT_EQ(test::mode_of(folder), 0700u) << folder;
+  for (auto& file : files) EXPECT_EQ(test::mode_of(file), 0600u) << file;
+  for (auto name : {"orvane.db-wal", "orvane.db-shm"}) EXPECT_EQ(test::mode_of(data() / name), 0600u) << name;
 
   const auto& output = host_->output();
   auto line_at = output.find(" info orvane_desktop_lib Made private to this user: ");

@@ -16,7 +16,7 @@
 namespace orvane::transcription::cloud {
 namespace {
 
-constexpr std::string_view kPath = "/api/live/transcribe";
+constexpr std::string_view kTranscribePath = "/api/live/transcribe";
 
 class StandinTranscribeTest : public test::StandinTest {
  protected:
@@ -32,7 +32,7 @@ class StandinTranscribeTest : public test::StandinTest {
     token = (*reply)["token"].get<std::string>();
   }
   api::ApiClient client() const { return api::ApiClient(standin().url()); }
-  api::ApiResult<Json> post(const Json& body) const { return client().post(kPath, token, body); }
+  api::ApiResult<Json> post(const Json& body) const { return client().post(kTranscribePath, token, body); }
 
   std::string token;
 };
@@ -109,7 +109,7 @@ TEST_F(StandinTranscribeTest, RefusesRequestsItCannotRead) {
     EXPECT_EQ(reply.error().status_code(), 400);
     EXPECT_EQ(reply.error().message(), c.message);
   }
-  auto unknown = client().post(kPath, "not-a-token", Json{{"audio", base64::encode(wav)}});
+  auto unknown = client().post(kTranscribePath, "not-a-token", Json{{"audio", base64::encode(wav)}});
   ASSERT_FALSE(unknown);
   EXPECT_TRUE(unknown.error().is_unauthorized());
   // Refused requests left the queued text for the next readable one.

@@ -8,7 +8,7 @@
 namespace orvane::prep {
 namespace {
 
-const std::string kNoText = "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
+const std::string kNoReadableText = "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
 
 TEST(CollapseWhiteSpace, GivesSingleSpacesOneBlankLineAndNoSurroundingSpace) {
   struct Case {
@@ -43,7 +43,7 @@ TEST(NormaliseDocumentText, RefusesFewerThanFiftyLettersAndDigits) {
   };
   auto refused = normalise_document_text(letters(49));
   ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error().message(), kNoText);
+  EXPECT_EQ(refused.error().message(), kNoReadableText);
   EXPECT_TRUE(normalise_document_text(letters(50)));
   EXPECT_FALSE(normalise_document_text(""));
 }
