@@ -14,8 +14,7 @@ namespace bench {
 
 class BenchDatabase {
  public:
-  BenchDatabase()
-      : folder_(std::filesystem::temp_directory_path() / ("orvane-bench-" + orvane::new_id())) {
+  BenchDatabase() : folder_(std::filesystem::temp_directory_path() / ("orvane-bench-" + orvane::new_id())) {
     std::filesystem::create_directories(folder_);
     std::filesystem::permissions(folder_, std::filesystem::perms::owner_all);
     QuietStdout quiet;  // the migrations log their steps

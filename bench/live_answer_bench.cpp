@@ -34,9 +34,10 @@ constexpr int kChunksPerDoc = 40;
 const std::string kQuestion = "How would you design a rate limiter for an API that runs in several regions?";
 
 std::string sentence(int i) {
-  static const char* const kWords[] = {"latency", "regions", "token", "bucket", "Redis", "consistency", "team",
-                                       "migration", "Kubernetes", "database", "sharding", "queue", "customer",
-                                       "incident", "postmortem", "API", "throughput", "cache", "design", "tradeoff"};
+  static const char* const kWords[] = {"latency",     "regions",    "token",     "bucket",     "Redis",
+                                       "consistency", "team",       "migration", "Kubernetes", "database",
+                                       "sharding",    "queue",      "customer",  "incident",   "postmortem",
+                                       "API",         "throughput", "cache",     "design",     "tradeoff"};
   std::string text;
   for (int w = 0; w < 14; ++w) text += std::string(w ? " " : "") + kWords[(i * 7 + w * 3) % 20];
   return text + ".";
@@ -56,7 +57,8 @@ class Interview {
     port_ = server_.bind_to_any_port("127.0.0.1");
     listener_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    settings_ = std::make_unique<settings::SettingsStore>(settings::SettingsStore::load(file_.folder() / "settings.json"));
+    settings_ =
+        std::make_unique<settings::SettingsStore>(settings::SettingsStore::load(file_.folder() / "settings.json"));
     auto s = settings_->snapshot();
     s.apiBaseUrl = "http://127.0.0.1:" + std::to_string(port_);
     s.customInstructions = "Mention my work on payments when it fits.";
@@ -99,22 +101,24 @@ class Interview {
             !r)
           return r;
         for (int i = 0; i < kSegments; ++i) {
-          auto r = run("INSERT INTO transcript_segments (id, session_id, source, start_ms, end_ms, text, confidence,"
-                       " no_speech_prob, corrected, created_at_ms) VALUES (?1, 'live', ?2, ?3, ?4, ?5, 0.9, 0.02, 0, ?6)",
-                       [&](auto& s) {
-                         s.bind(1, new_id()).bind(2, i % 2 ? "microphone" : "systemAudio");
-                         s.bind(3, std::int64_t(i) * 5000).bind(4, std::int64_t(i) * 5000 + 4500);
-                         s.bind(5, sentence(i)).bind(6, std::int64_t(i));
-                       });
+          auto r =
+              run("INSERT INTO transcript_segments (id, session_id, source, start_ms, end_ms, text, confidence,"
+                  " no_speech_prob, corrected, created_at_ms) VALUES (?1, 'live', ?2, ?3, ?4, ?5, 0.9, 0.02, 0, ?6)",
+                  [&](auto& s) {
+                    s.bind(1, new_id()).bind(2, i % 2 ? "microphone" : "systemAudio");
+                    s.bind(3, std::int64_t(i) * 5000).bind(4, std::int64_t(i) * 5000 + 4500);
+                    s.bind(5, sentence(i)).bind(6, std::int64_t(i));
+                  });
           if (!r) return r;
         }
         for (int i = 0; i < kEarlierAnswers; ++i) {
           Json answer{{"answer", sentence(i) + " " + sentence(i + 1) + " " + sentence(i + 2)},
                       {"keyPoints", {sentence(i)}},
                       {"followUps", Json::array()}};
-          auto r = run("INSERT INTO live_answers (id, session_id, question, answer_json, created_at_ms)"
-                       " VALUES (?1, 'live', ?2, ?3, ?4)",
-                       [&](auto& s) { s.bind(1, new_id()).bind(2, sentence(i)).bind(3, answer.dump()).bind(4, i); });
+          auto r =
+              run("INSERT INTO live_answers (id, session_id, question, answer_json, created_at_ms)"
+                  " VALUES (?1, 'live', ?2, ?3, ?4)",
+                  [&](auto& s) { s.bind(1, new_id()).bind(2, sentence(i)).bind(3, answer.dump()).bind(4, i); });
           if (!r) return r;
         }
         for (int i = 0; i < kFacts; ++i) {
@@ -124,8 +128,9 @@ class Interview {
         }
         for (int d = 0; d < kDocs; ++d) {
           std::string doc = new_id();
-          auto r = run("INSERT INTO knowledge_docs (id, title, source, text, created_at_ms) VALUES (?1, ?2, 'note', '', 0)",
-                       [&](auto& s) { s.bind(1, doc).bind(2, "Notes " + std::to_string(d)); });
+          auto r =
+              run("INSERT INTO knowledge_docs (id, title, source, text, created_at_ms) VALUES (?1, ?2, 'note', '', 0)",
+                  [&](auto& s) { s.bind(1, doc).bind(2, "Notes " + std::to_string(d)); });
           if (!r) return r;
           for (int c = 0; c < kChunksPerDoc; ++c) {
             std::string text;
@@ -188,7 +193,10 @@ void LiveAnswer_BuildBody(benchmark::State& state) {
   auto conversation = copilot::build_conversation(copilot::conversation_lines(transcript), answers);
   auto settings = interview().settings().snapshot();
   std::vector<std::string> knowledge(8, sentence(3) + " " + sentence(4) + " " + sentence(5));
-  prep::Job job{.id = "j", .title = "Staff Engineer", .company = "Initech", .description = std::string(5000, 'd'),
+  prep::Job job{.id = "j",
+                .title = "Staff Engineer",
+                .company = "Initech",
+                .description = std::string(5000, 'd'),
                 .updated_at_ms = 0};
   for (auto _ : state)
     benchmark::DoNotOptimize(copilot::answer_request_body(kQuestion, conversation, settings, job, knowledge).dump());
@@ -212,10 +220,10 @@ BENCHMARK(LiveAnswer_EmitEvents)->Unit(benchmark::kMicrosecond);
 // The service call alone, with the same body: the part of the whole that is not the app's.
 void LiveAnswer_ServiceCall(benchmark::State& state) {
   auto& db = interview().db();
-  auto conversation =
-      copilot::build_conversation(copilot::conversation_lines(*storage::get_transcript(db, "live")),
-                                  *storage::get_live_answers(db, "live"));
-  Json body = copilot::answer_request_body(kQuestion, conversation, interview().settings().snapshot(), std::nullopt, {});
+  auto conversation = copilot::build_conversation(copilot::conversation_lines(*storage::get_transcript(db, "live")),
+                                                  *storage::get_live_answers(db, "live"));
+  Json body =
+      copilot::answer_request_body(kQuestion, conversation, interview().settings().snapshot(), std::nullopt, {});
   auto client = api::ApiClient::from_settings(interview().settings());
   for (auto _ : state) {
     auto reply = client.post<copilot::AiResponse>("/api/live/answer", "bench-token", body);

@@ -29,9 +29,8 @@ Json answer_for(const std::string& question, const Json& body) {
                                    job.empty() ? std::string() : fmt::format(" for the {} role", job));
   Json key_points = Json::array(
       {fmt::format("Restate the question: {}", question), "Give one concrete example", "Close with the result"});
-  const Json* knowledge = body.is_object() && body.contains("knowledge") && body["knowledge"].is_array()
-                              ? &body["knowledge"]
-                              : nullptr;
+  const Json* knowledge =
+      body.is_object() && body.contains("knowledge") && body["knowledge"].is_array() ? &body["knowledge"] : nullptr;
   if (knowledge && !knowledge->empty()) {
     key_points.push_back(fmt::format("Draw on {} notes from your knowledge base", knowledge->size()));
     if (knowledge->front().is_string())

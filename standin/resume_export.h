@@ -12,7 +12,6 @@ struct ExportedFile {
 };
 
 // None for a format other than "pdf", "docx", "html", "md" or "txt".
-std::optional<ExportedFile> export_resume(const std::string& text, const std::string& format,
-                                          const std::string& title);
+std::optional<ExportedFile> export_resume(const std::string& text, const std::string& format, const std::string& title);
 
 }  // namespace orvane::standin

@@ -78,9 +78,9 @@ class State {
   std::int64_t link_interval = 0;
   std::int64_t link_expires_in = 0;
   std::map<std::string, std::map<std::string, Json>> career_context;  // e-mail → key → value
-  std::map<std::string, Json> career_dna;                 // e-mail → Career DNA record
-  std::map<std::string, std::vector<Json>> applications;  // e-mail → applications, oldest first
-  std::map<std::string, Json> resume_scores;              // e-mail → qualityAnalysis of the last analysis
+  std::map<std::string, Json> career_dna;                             // e-mail → Career DNA record
+  std::map<std::string, std::vector<Json>> applications;              // e-mail → applications, oldest first
+  std::map<std::string, Json> resume_scores;                          // e-mail → qualityAnalysis of the last analysis
   std::uint64_t next_serial = 1;
   // The display size a test captures from (POST /dev/screen); none: any picture up to 1024 wide.
   std::optional<std::pair<int, int>> screen_size;

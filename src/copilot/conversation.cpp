@@ -46,8 +46,8 @@ std::vector<std::string> conversation_lines(const std::vector<storage::Transcrip
   std::vector<std::string> lines;
   for (const auto& segment : transcript) {
     if (before_ms && segment.start_ms >= *before_ms) continue;
-    lines.push_back(fmt::format("{}: {}", segment.source == "systemAudio" ? "Interviewer" : "Candidate",
-                                text::trim(segment.text)));
+    lines.push_back(
+        fmt::format("{}: {}", segment.source == "systemAudio" ? "Interviewer" : "Candidate", text::trim(segment.text)));
   }
   return lines;
 }

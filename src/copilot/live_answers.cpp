@@ -88,8 +88,8 @@ Result<storage::LiveAnswer> LiveAnswers::answer(const std::optional<std::string>
   }
 
   Json body = answer_request_body(question, conversation, settings, job, knowledge);
-  auto reply = api::ApiClient::from_settings(deps_.settings)
-                   .post<AiResponse>(api::endpoints::kLiveAnswer.path, **token, body);
+  auto reply =
+      api::ApiClient::from_settings(deps_.settings).post<AiResponse>(api::endpoints::kLiveAnswer.path, **token, body);
   // A refused token ends only this request: the saved sign-in stays for the user to reconnect.
   if (!reply) {
     std::string message = reply.error().message();

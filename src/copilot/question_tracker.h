@@ -29,8 +29,8 @@ std::size_t count_alnum(std::string_view text);
 
 struct DetectedQuestion {
   std::string question;
-  std::int64_t asked_at_ms = 0;       // start of the first segment used
-  std::int64_t heard_until_ms = 0;    // the tracker's mark after this question
+  std::int64_t asked_at_ms = 0;     // start of the first segment used
+  std::int64_t heard_until_ms = 0;  // the tracker's mark after this question
 };
 
 class QuestionTracker {

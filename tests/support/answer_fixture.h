@@ -21,7 +21,8 @@ namespace orvane::test {
 
 class AnswerFixture : public CommandFixture {
  protected:
-  AnswerFixture() : db(*storage::open_database(dir / "orvane.db")), credentials(platform::make_test_file_store(dir.path())) {}
+  AnswerFixture()
+      : db(*storage::open_database(dir / "orvane.db")), credentials(platform::make_test_file_store(dir.path())) {}
 
   void SetUp() override {
     ASSERT_TRUE(standin().ok());
@@ -29,11 +30,11 @@ class AnswerFixture : public CommandFixture {
     auto s = state.settings.snapshot();
     s.apiBaseUrl = standin().url();
     ASSERT_TRUE(state.settings.save(s));
-    auto registered = api::ApiClient(standin().url())
-                          .post_anonymous("/api/desktop/auth/register", Json{{"name", "Ada"},
-                                                                             {"email", "ada@example.com"},
-                                                                             {"password", "engine123"},
-                                                                             {"acceptTerms", true}});
+    auto registered =
+        api::ApiClient(standin().url())
+            .post_anonymous(
+                "/api/desktop/auth/register",
+                Json{{"name", "Ada"}, {"email", "ada@example.com"}, {"password", "engine123"}, {"acceptTerms", true}});
     ASSERT_TRUE(registered) << registered.error().message();
     ASSERT_TRUE(prep::save_token(*credentials, (*registered)["token"].get<std::string>()));
     ASSERT_TRUE(storage::save_session_row(*db, {"s1", "live", 1000, std::nullopt, 0, "active"}));
@@ -65,7 +66,8 @@ class AnswerFixture : public CommandFixture {
   // The bodies the app sent to one endpoint, parsed.
   std::vector<Json> bodies_sent_to(std::string_view path) {
     std::vector<Json> bodies;
-    for (const auto& request : standin().requests_to(path)) bodies.push_back(Json::parse(request["body"].get<std::string>()));
+    for (const auto& request : standin().requests_to(path))
+      bodies.push_back(Json::parse(request["body"].get<std::string>()));
     return bodies;
   }
 

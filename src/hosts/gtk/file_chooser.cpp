@@ -42,10 +42,9 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
 void show_file_chooser(GtkWindow* parent, const platform::FileDialogRequest& request,
                        platform::FileDialogs::Done done) {
   bool save = request.kind == platform::FileDialogRequest::Kind::Save;
-  GtkFileChooserNative* native =
-      gtk_file_chooser_native_new(save ? "Save File" : "Open File", parent,
-                                  save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
-                                  save ? "_Save" : "_Open", "_Cancel");
+  GtkFileChooserNative* native = gtk_file_chooser_native_new(
+      save ? "Save File" : "Open File", parent, save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN,
+      save ? "_Save" : "_Open", "_Cancel");
   auto* chooser = GTK_FILE_CHOOSER(native);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
   gtk_file_chooser_set_local_only(chooser, TRUE);

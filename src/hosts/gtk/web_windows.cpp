@@ -260,8 +260,8 @@ WebKitWebView* make_view(const Definition& def, WebKitWebContext* context, WebKi
           // The copilot shares the main view's web process: one process instead of two.
           ? static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
                                                content, "settings", settings, nullptr))
-          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                               "user-content-manager", content, "settings", settings, nullptr));
+          : static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                               content, "settings", settings, nullptr));
   g_object_unref(settings);
   g_object_unref(content);
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), window);
@@ -314,7 +314,7 @@ void shape_window(GtkWidget* window, const Definition& def) {
 }  // namespace
 
 Result<std::unique_ptr<WebWindows>> WebWindows::create(MainThread& main_thread, const WebStorageFolders& storage,
-                                                      WebWindowCallbacks callbacks) {
+                                                       WebWindowCallbacks callbacks) {
   WebKitWebContext* context = make_context(storage);
   std::unique_ptr<WebWindows> windows(new WebWindows(main_thread, std::move(callbacks), context));
   WebKitWebView* related = nullptr;
@@ -364,8 +364,7 @@ void WebWindows::handle_call(Window& window, std::string cmd, Json args, std::fu
   callbacks_.invoke(window.label, std::move(cmd), std::move(args), std::move(reply));
 }
 
-void WebWindows::handle_shell(Window& window, std::string op, Json args,
-                              std::function<void(commands::Reply)> reply) {
+void WebWindows::handle_shell(Window& window, std::string op, Json args, std::function<void(commands::Reply)> reply) {
   hosts::ShellPieces pieces{*this, *this, [this](std::string_view label) { handle_close(label); }};
   hosts::handle_shell_request(pieces, window.label, op, args, std::move(reply));
 }

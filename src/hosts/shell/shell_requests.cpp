@@ -36,8 +36,8 @@ std::expected<std::vector<platform::FileFilter>, std::string> filters_from(const
 std::expected<platform::FileDialogRequest, std::string> dialog_request_from(std::string_view op, const Json& args) {
   if (!args.is_object()) return std::unexpected("The dialog's options must be an object.");
   platform::FileDialogRequest request;
-  request.kind = op == "save_file_dialog" ? platform::FileDialogRequest::Kind::Save
-                                           : platform::FileDialogRequest::Kind::Open;
+  request.kind =
+      op == "save_file_dialog" ? platform::FileDialogRequest::Kind::Save : platform::FileDialogRequest::Kind::Open;
   auto filters = filters_from(args);
   if (!filters) return std::unexpected(filters.error());
   request.filters = std::move(*filters);
@@ -54,8 +54,8 @@ std::expected<platform::FileDialogRequest, std::string> dialog_request_from(std:
 
 }  // namespace
 
-void handle_shell_request(const ShellPieces& pieces, std::string_view window, std::string_view op,
-                          const Json& args, std::function<void(commands::Reply)> reply) {
+void handle_shell_request(const ShellPieces& pieces, std::string_view window, std::string_view op, const Json& args,
+                          std::function<void(commands::Reply)> reply) {
   auto status_reply = [](const Status& s) -> commands::Reply {
     if (!s) return std::unexpected(s.error().message());
     return Json(nullptr);

@@ -29,7 +29,7 @@ struct ShellPieces {
   std::function<void(std::string_view label)> close;
 };
 
-void handle_shell_request(const ShellPieces& pieces, std::string_view window, std::string_view op,
-                          const Json& args, std::function<void(commands::Reply)> reply);
+void handle_shell_request(const ShellPieces& pieces, std::string_view window, std::string_view op, const Json& args,
+                          std::function<void(commands::Reply)> reply);
 
 }  // namespace orvane::hosts

@@ -41,8 +41,8 @@ ScreenPixels to_bgrx(const XImage& image) {
                     image.green_mask == 0xff00 && image.blue_mask == 0xff;
   if (plain_bgrx) {
     for (int y = 0; y < image.height; ++y)
-      std::memcpy(pixels.bgrx.data() + y * row_bytes, image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line,
-                  row_bytes);
+      std::memcpy(pixels.bgrx.data() + y * row_bytes,
+                  image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line, row_bytes);
     return pixels;
   }
   // Any other layout goes through Xlib's own pixel reader.

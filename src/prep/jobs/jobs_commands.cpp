@@ -23,7 +23,7 @@ void register_jobs_commands(commands::Dispatcher& dispatcher, storage::Database&
                   RunsOn::Main,
                   [&db](const Call& call) {
                     return record_reply(save_job(db, {call.optional_string("id"), call.string("title"),
-                                                  call.string("company"), call.string("description")}));
+                                                      call.string("company"), call.string("description")}));
                   }});
   dispatcher.add({"delete_job", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {
                     return record_reply(delete_job(db, call.string("id")));

@@ -37,9 +37,10 @@ TEST_F(LiveAnswer, TypedQuestionSendsItsContextStoresTheAnswerAndAnnouncesIt) {
 
   auto bodies = bodies_sent_to("/api/live/answer");
   ASSERT_EQ(bodies.size(), 1u);
-  EXPECT_EQ(bodies[0].dump(),
-            R"({"answerStyle":"star","conversation":"Interviewer: Tell me about yourself.\nCandidate: I build compilers.",)"
-            R"("customInstructions":"Keep it short.","knowledge":[],"question":"Why this company?"})");
+  EXPECT_EQ(
+      bodies[0].dump(),
+      R"({"answerStyle":"star","conversation":"Interviewer: Tell me about yourself.\nCandidate: I build compilers.",)"
+      R"("customInstructions":"Keep it short.","knowledge":[],"question":"Why this company?"})");
 
   EXPECT_EQ((*stored)["sessionId"], "s1");
   EXPECT_EQ((*stored)["question"], "Why this company?");
@@ -83,7 +84,8 @@ TEST_F(LiveAnswer, ConversationQuotesTheLastFourAnswersOfTheSession) {
 // 400 numbered words of 5 characters: 2000 characters with the spaces.
 std::string two_thousand_characters() {
   std::string text;
-  for (int i = 0; i < 400; ++i) text += (i ? " " : "") + std::string(i < 10 ? "w000" : i < 100 ? "w00" : "w0") + std::to_string(i);
+  for (int i = 0; i < 400; ++i)
+    text += (i ? " " : "") + std::string(i < 10 ? "w000" : i < 100 ? "w00" : "w0") + std::to_string(i);
   return text.substr(0, 2000);
 }
 

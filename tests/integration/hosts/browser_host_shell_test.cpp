@@ -70,10 +70,8 @@ TEST(BrowserHostDialogs, QueuedAnswersServeTheNextDialogsInOrderThenCancel) {
   Json seen = get(host, "/ipc/dialog");
   EXPECT_EQ(seen["queued"], 0);
   ASSERT_EQ(seen["asked"].size(), steps.size());
-  EXPECT_EQ(seen["asked"][0], (Json{{"window", "main"},
-                                    {"kind", "open"},
-                                    {"defaultName", ""},
-                                    {"filters", kResumeFilter["filters"]}}));
+  EXPECT_EQ(seen["asked"][0],
+            (Json{{"window", "main"}, {"kind", "open"}, {"defaultName", ""}, {"filters", kResumeFilter["filters"]}}));
   EXPECT_EQ(seen["asked"][1]["kind"], "save");
   EXPECT_EQ(seen["asked"][1]["defaultName"], "cv-orvane.docx");
 }

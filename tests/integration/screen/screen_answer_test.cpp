@@ -17,14 +17,13 @@ platform::ScreenPixels display_of(int width, int height) {
 class ScreenAnswer : public test::AnswerFixture {
  protected:
   ScreenAnswer() {
-    screen::register_screen_commands(
-        dispatcher, std::make_shared<screen::ScreenAnswers>(screen::ScreenDeps{
-                        .answers = deps(),
-                        .capture = [this]() -> Result<platform::ScreenPixels> {
-                          if (capture_error) return fail(*capture_error);
-                          return display_of(1920, 1080);
-                        },
-                    }));
+    screen::register_screen_commands(dispatcher, std::make_shared<screen::ScreenAnswers>(screen::ScreenDeps{
+                                                     .answers = deps(),
+                                                     .capture = [this]() -> Result<platform::ScreenPixels> {
+                                                       if (capture_error) return fail(*capture_error);
+                                                       return display_of(1920, 1080);
+                                                     },
+                                                 }));
   }
 
   std::optional<std::string> capture_error;

@@ -65,16 +65,19 @@ TEST_F(StandinReplies, AnswersCarryTheCardMembers) {
   EXPECT_TRUE(client().get(ep::kLiveAnswerWarmUp.path, ""));  // the warm-up needs no token
 
   // A 2 x 1 RGB picture: readable, and no wider than a reduced screenshot.
-  auto screen = client().post(
-      ep::kLiveScreen.path, token,
-      Json{{"image", "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg=="}});
+  auto screen =
+      client().post(ep::kLiveScreen.path, token,
+                    Json{{"image",
+                          "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/"
+                          "wEHAAH/4iOeWQAAAABJRU5ErkJggg=="}});
   ASSERT_TRUE(screen) << screen.error().message();
   EXPECT_TRUE((*screen)["result"]["question"].is_string());
   EXPECT_TRUE((*screen)["result"]["answer"].is_string());
   auto not_png = client().post(ep::kLiveScreen.path, token, Json{{"image", "hello"}});
   ASSERT_FALSE(not_png);
   EXPECT_EQ(not_png.error().message(), "image must be a PNG data URL.");
-  auto signature_only = client().post(ep::kLiveScreen.path, token, Json{{"image", "data:image/png;base64,iVBORw0KGgo="}});
+  auto signature_only =
+      client().post(ep::kLiveScreen.path, token, Json{{"image", "data:image/png;base64,iVBORw0KGgo="}});
   ASSERT_FALSE(signature_only);
   EXPECT_EQ(signature_only.error().status_code(), 400);
 }

@@ -12,8 +12,11 @@ namespace {
 TEST(AnswerRequest, JobMembersAreTrimmedCutAndInAlphabeticalOrder) {
   settings::Settings s;
   s.answerStyle = "detailed";
-  prep::Job job{.id = "j", .title = "  Staff Engineer ", .company = " Initech ",
-                .description = " " + std::string(6100, 'd'), .updated_at_ms = 0};
+  prep::Job job{.id = "j",
+                .title = "  Staff Engineer ",
+                .company = " Initech ",
+                .description = " " + std::string(6100, 'd'),
+                .updated_at_ms = 0};
   Json body = copilot::answer_request_body("Q?", "  talk  ", s, job, {"fact one"});
   std::vector<std::string> members;
   for (const auto& [key, value] : body.items()) members.push_back(key);
@@ -89,7 +92,7 @@ TEST(AnswerRequest, CardIdIsKeptWhenItHasOneTo64Bytes) {
                                          {"c", true},
                                          {std::string(64, 'x'), true},
                                          {std::string(65, 'x'), false},
-                                         {repeat("é", 32), true},     // 64 bytes
+                                         {repeat("é", 32), true},      // 64 bytes
                                          {repeat("é", 33), false}}) {  // 33 characters, 66 bytes
     auto id = copilot::request_id_or_new(c.requested);
     if (c.kept) {

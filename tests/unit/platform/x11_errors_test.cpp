@@ -133,7 +133,10 @@ TEST_F(X11Errors, TrapsOnTwoThreadsEachCatchOnlyTheirConnectionsErrors) {
   };
   Tally images, grabs;
   std::thread imaging([&] { provoke(images, request_image_out_of_bounds, BadMatch, BadAccess); });
-  std::thread grabbing([&] { provoke(grabs, [&](Display* d) { grab_held_key(d, held); }, BadAccess, BadMatch); });
+  std::thread grabbing([&] {
+    provoke(
+        grabs, [&](Display* d) { grab_held_key(d, held); }, BadAccess, BadMatch);
+  });
   // Meanwhile errors of connections without a trap go where they went before.
   for (int i = 0; i < 20; ++i) expect_first_handler_gets_untrapped_errors();
   imaging.join();

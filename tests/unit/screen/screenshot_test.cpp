@@ -53,7 +53,8 @@ TEST(Screenshot, CaptureBecomesAPngDataUrlOrPassesTheFailureOn) {
   // Width, height, bit depth 8, colour type 2 (RGB), not interlaced.
   EXPECT_EQ(png->substr(16, 13), std::string("\0\0\0\x40\0\0\0\x30\x08\x02\0\0\0", 13));
 
-  auto failed = capture_data_url([]() -> Result<platform::ScreenPixels> { return fail("Failed to extract screen pixels."); });
+  auto failed =
+      capture_data_url([]() -> Result<platform::ScreenPixels> { return fail("Failed to extract screen pixels."); });
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().message(), "Failed to extract screen pixels.");
 }

@@ -8,7 +8,8 @@
 namespace orvane::prep {
 namespace {
 
-const std::string kNoReadableText = "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
+const std::string kNoReadableText =
+    "No readable text was found. If this is a scanned PDF, export it as text or DOCX instead.";
 
 TEST(CollapseWhiteSpace, GivesSingleSpacesOneBlankLineAndNoSurroundingSpace) {
   struct Case {
