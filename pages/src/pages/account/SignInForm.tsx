@@ -15,6 +15,7 @@ import {
   type SignInTab,
 } from "./signInRules";
 import "./account.css";
+import { Spinner } from "../../components/Spinner";
 
 const DEFAULT_SITE = "https://www.orvanehq.online";
 const TABS: TabChoice<SignInTab>[] = [
@@ -79,7 +80,7 @@ export function SignInForm({ initialTab = "signin" }: { initialTab?: SignInTab }
           {link.userCode}
         </p>
         <p className="waiting">
-          <span className="spinner" aria-hidden="true" /> Waiting for you to approve…
+          <Spinner /> Waiting for you to approve…
         </p>
         <div className="button-row">
           <button type="button" className="secondary" onClick={() => openExternal(link.verificationUrl)}>
@@ -105,7 +106,7 @@ export function SignInForm({ initialTab = "signin" }: { initialTab?: SignInTab }
         }}
       />
       <button type="button" className="google-button" disabled={busy !== null} onClick={startLink}>
-        {busy === "link" ? <span className="spinner" aria-hidden="true" /> : null}
+        <Spinner on={busy === "link"} />
         Continue with Google
       </button>
       <div className="separator">or with email</div>
@@ -156,7 +157,7 @@ export function SignInForm({ initialTab = "signin" }: { initialTab?: SignInTab }
           </label>
         ) : null}
         <button type="submit" className="primary" disabled={!canSubmit(tab, fields) || busy !== null}>
-          {busy === "submit" ? <span className="spinner" aria-hidden="true" /> : null}
+          <Spinner on={busy === "submit"} />
           {create ? "Create account" : "Sign in"}
         </button>
       </form>

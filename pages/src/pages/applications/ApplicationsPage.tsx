@@ -24,6 +24,7 @@ import "../prep.css";
 import "./applications.css";
 import { DeleteButton } from "../../components/DeleteButton";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 interface StageSelectProps {
   label: string;
@@ -147,7 +148,7 @@ export default function ApplicationsPage() {
           </label>
           <div className="button-row wide">
             <button type="submit" className="primary" disabled={adding !== null || !canSave(form)}>
-              {adding !== null ? <span className="spinner" aria-hidden="true" /> : null}
+              <Spinner on={adding !== null} />
               Save application
             </button>
             <button type="button" className="secondary" onClick={() => setFormOpen(false)}>
@@ -158,7 +159,7 @@ export default function ApplicationsPage() {
       ) : null}
       {applications === null ? (
         <p className="waiting">
-          <span className="spinner" aria-hidden="true" />
+          <Spinner />
           <span className="sr-only">Loading applications</span>
         </p>
       ) : (

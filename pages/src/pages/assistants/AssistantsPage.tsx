@@ -19,6 +19,7 @@ import {
 } from "./assistantRules";
 import { assistantsStore } from "./assistantsStore";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 interface TabCopy {
   section: string;
@@ -158,7 +159,7 @@ function AssistantForm({ tab }: { tab: AssistantTab }) {
       >
         {running ? (
           <>
-            <span className="spinner" aria-hidden="true" /> {copy.busy}
+            <Spinner /> {copy.busy}
           </>
         ) : (
           copy.button

@@ -20,6 +20,7 @@ import { ErrorLine } from "../../components/ErrorLine";
 import { onEnter } from "../../components/onEnter";
 import "../career.css";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 const RESUME_LIMIT = 40_000;
 export const NO_RESUME = "Add your resume on the Resume Intelligence page first.";
@@ -112,7 +113,7 @@ export default function CareerDnaPage() {
       >
         <div className="page-actions">
           <button type="button" disabled={locked} aria-busy={busy === "read"} onClick={() => void readResume()}>
-            {busy === "read" ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={busy === "read"} />
             Read my resume
           </button>
           <button
@@ -122,7 +123,7 @@ export default function CareerDnaPage() {
             aria-busy={busy === "save"}
             onClick={() => void save()}
           >
-            {busy === "save" ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={busy === "save"} />
             Save
           </button>
         </div>
@@ -130,7 +131,7 @@ export default function CareerDnaPage() {
       <ErrorLine message={error} />
       {!loaded ? (
         <p className="muted" aria-busy="true">
-          <span className="spinner" aria-hidden="true" /> Loading…
+          <Spinner /> Loading…
         </p>
       ) : null}
       {readiness ? (

@@ -15,6 +15,7 @@ import { useAnswers, useAnswersStoreApi } from "../../stores/answersStore";
 import { useTranscript } from "../../stores/transcriptStore";
 import { copyText } from "./copilotActions";
 import { ChevronIcon, CopyIcon, RegenerateIcon } from "./copilotIcons";
+import { Spinner } from "../../components/Spinner";
 
 const STATUS_LABELS: Record<CardStatus, string> = {
   pending: "Awaiting approval",
@@ -243,7 +244,7 @@ function AnsweredCard({ card, n, cardRef }: CardProps) {
 }
 
 function StatusIcon({ status }: { status: CardStatus }) {
-  if (status === "generating") return <span className="spinner" aria-hidden="true" />;
+  if (status === "generating") return <Spinner />;
   return <span className={`status-mark ${status}`} aria-hidden="true" />;
 }
 

@@ -7,6 +7,7 @@ import "../career.css";
 import { PageHeader } from "../../components/PageHeader";
 import { messageOf } from "../../components/messageOf";
 import { useReadOnMount } from "../../components/readOnMount";
+import { Spinner } from "../../components/Spinner";
 
 export default function InsightsPage() {
   const [data, setData] = useState<Analytics | null>(null);
@@ -31,7 +32,7 @@ export default function InsightsPage() {
         </p>
       ) : data === null ? (
         <p className="muted" aria-busy="true">
-          <span className="spinner" aria-hidden="true" /> Loading…
+          <Spinner /> Loading…
         </p>
       ) : (
         <>

@@ -13,6 +13,7 @@ import {
   SHOWN_SKILLS,
   type Opportunity,
 } from "./jobRules";
+import { Spinner } from "../../components/Spinner";
 
 interface DiscoverPanelProps {
   /** The opening being turned into a target job, if any; every target button waits for it. */
@@ -107,7 +108,7 @@ export function DiscoverPanel({ targeting, onTarget }: DiscoverPanelProps) {
       {sources.length > 0 ? <p className="muted feeds">Live Feeds: {sources.join(", ")}</p> : null}
       {searching ? (
         <p className="waiting">
-          <span className="spinner" aria-hidden="true" />
+          <Spinner />
           Scanning live Indian IT postings across Bengaluru, Hyderabad, Pune, Mumbai, Delhi NCR & Chennai...
         </p>
       ) : openings.length === 0 ? (
@@ -144,7 +145,7 @@ export function DiscoverPanel({ targeting, onTarget }: DiscoverPanelProps) {
                   disabled={targeting !== null}
                   onClick={() => onTarget(o)}
                 >
-                  {targeting === o ? <span className="spinner" aria-hidden="true" /> : null}
+                  <Spinner on={targeting === o} />
                   Analyze Fit & Set Target
                 </button>
                 {o.applyUrl ? (

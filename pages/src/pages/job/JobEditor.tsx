@@ -2,6 +2,7 @@
 import type { JobDraft } from "../../bridge/jobs";
 import { clip } from "../../components/clip";
 import { canAnalyze, COMPANY_LIMIT, DESCRIPTION_LIMIT, TITLE_LIMIT, type MatchView } from "./jobRules";
+import { Spinner } from "../../components/Spinner";
 
 interface JobEditorProps {
   job: JobDraft;
@@ -18,7 +19,6 @@ interface JobEditorProps {
   match: MatchView | null;
 }
 
-const Spinner = () => <span className="spinner" aria-hidden="true" />;
 
 export function JobEditor({ job, onChange, liveJobId, busy, canStoreAnalysis, onSave, onAnalyze, onFromFile, onToggleLive, match }: JobEditorProps) {
   const isLive = job.id !== null && job.id === liveJobId;
@@ -40,7 +40,7 @@ export function JobEditor({ job, onChange, liveJobId, busy, canStoreAnalysis, on
         <div className="field-head">
           <label htmlFor="job-description">Job description</label>
           <button type="button" className="secondary small" disabled={busy.reading} onClick={onFromFile}>
-            {busy.reading ? <Spinner /> : null}
+            <Spinner on={busy.reading} />
             From file
           </button>
         </div>

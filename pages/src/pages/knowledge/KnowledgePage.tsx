@@ -12,6 +12,7 @@ import "../prep.css";
 import "./knowledge.css";
 import { DeleteButton } from "../../components/DeleteButton";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 const NOTE_PLACEHOLDER =
   "Write or paste notes. Separate topics with a blank line so each is found on its own.\n\nConflict story: At Acme I disagreed with my lead about…";
@@ -94,7 +95,7 @@ export default function KnowledgePage() {
         <h2>Add to the knowledge base</h2>
         <div>
           <button type="button" className="secondary" disabled={busy !== null} onClick={() => void importDocument()}>
-            {busy === "import" ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={busy === "import"} />
             Import document (PDF, DOCX, TXT, MD)
           </button>
         </div>
@@ -119,7 +120,7 @@ export default function KnowledgePage() {
             disabled={busy !== null || !canAddNote(title, text)}
             onClick={() => void addNote()}
           >
-            {busy === "note" ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={busy === "note"} />
             Add note
           </button>
         </div>

@@ -14,6 +14,7 @@ import { useTranscript } from "../../stores/transcriptStore";
 import { permissionProblems, shortcutReminder } from "./liveRules";
 import "./live.css";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 export default function LivePage() {
   const session = useAppStore((s) => s.session);
@@ -157,7 +158,7 @@ function StartForm({
           aria-busy={pending || undefined}
           onClick={() => void start("live")}
         >
-          {pending ? <span className="spinner" aria-hidden="true" /> : null}
+          <Spinner on={pending} />
           Start copilot
         </button>
         <button type="button" className="secondary" onClick={() => setPage("knowledge")}>

@@ -2,6 +2,7 @@
 // interview's report button.
 import { useEffect, useRef } from "react";
 import { elapsedText, roundLabel, type MockSession } from "./mockRules";
+import { Spinner } from "../../components/Spinner";
 
 export type MockAction = "start" | "turn" | "report";
 
@@ -63,7 +64,7 @@ export function ConversationView(p: ConversationProps) {
           <h3>Mock Interview Complete</h3>
           <p>Generate your detailed 7-point Performance Report with suggested improved answers.</p>
           <button type="button" className="primary" disabled={p.busy !== null} onClick={p.onReport}>
-            {p.busy === "report" ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={p.busy === "report"} />
             Generate Performance Report
           </button>
         </div>
@@ -98,7 +99,7 @@ export function ConversationView(p: ConversationProps) {
             >
               {p.busy === "turn" ? (
                 <>
-                  <span className="spinner" aria-hidden="true" /> Interviewer thinking…
+                  <Spinner /> Interviewer thinking…
                 </>
               ) : (
                 "Submit Answer"

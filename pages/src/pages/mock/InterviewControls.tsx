@@ -1,5 +1,6 @@
 // The open interview's header buttons: voice, pause and finishing with a report.
 import type { MockAction } from "./ConversationView";
+import { Spinner } from "../../components/Spinner";
 
 interface Props {
   voice: boolean;
@@ -27,7 +28,7 @@ export function InterviewControls(p: Props) {
         {p.paused ? "Resume" : "Pause"}
       </button>
       <button type="button" className="primary" disabled={!p.canReport || p.busy !== null} onClick={p.onReport}>
-        {p.busy === "report" ? <span className="spinner" aria-hidden="true" /> : null}
+        <Spinner on={p.busy === "report"} />
         Finish & Generate Report
       </button>
     </div>

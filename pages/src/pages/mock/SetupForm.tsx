@@ -3,6 +3,7 @@ import type { Job } from "../../bridge";
 import { ChoiceSelect } from "../../components/ChoiceSelect";
 import { JobSelect } from "../../components/JobSelect";
 import { EXPERIENCE_LEVELS, QUESTION_COUNTS, ROUND_TYPES, type MockForm } from "./mockRules";
+import { Spinner } from "../../components/Spinner";
 
 interface SetupProps {
   jobs: Job[];
@@ -79,7 +80,7 @@ export function SetupForm({ jobs, form, busy, canSave, onChange, onStart }: Setu
           disabled={busy || !canSave || form.role.trim() === ""}
           onClick={onStart}
         >
-          {busy ? <span className="spinner" aria-hidden="true" /> : null}
+          <Spinner on={busy} />
           Start Voice Mock Interview
         </button>
       </div>

@@ -22,6 +22,7 @@ import {
 import { PracticeSessionView } from "./PracticeSessionView";
 import { DeleteButton } from "../../components/DeleteButton";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 export const deleteQuestion = (title: string) => `Delete this practice session (${title})?`;
 
@@ -173,7 +174,7 @@ function NewPracticeForm({ onCreated }: { onCreated: (id: string) => void }) {
             disabled={running !== null || !jobId}
             onClick={() => void generate()}
           >
-            {running !== null ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={running !== null} />
             Generate questions
           </button>
         </>

@@ -16,6 +16,7 @@ import {
   scoreTone,
 } from "./practiceRules";
 import { ErrorLine } from "../../components/ErrorLine";
+import { Spinner } from "../../components/Spinner";
 
 type Action = "record" | "stop" | "save" | "feedback";
 
@@ -119,7 +120,7 @@ export function PracticeSessionView({ sessionId, onBack }: { sessionId: string; 
                   disabled={busy !== null}
                   onClick={() => void record(item)}
                 >
-                  {busy === "record" ? <span className="spinner" aria-hidden="true" /> : null}
+                  <Spinner on={busy === "record"} />
                   {item.answer ? "Record again" : "Record answer"}
                 </button>
                 <textarea
@@ -165,7 +166,7 @@ function RecordingBox({ stopping, onStop }: { stopping: boolean; onStop: () => v
       <button type="button" className="danger" disabled={stopping} onClick={onStop}>
         {stopping ? (
           <>
-            <span className="spinner" aria-hidden="true" /> Finishing…
+            <Spinner /> Finishing…
           </>
         ) : (
           "Stop"
@@ -206,7 +207,7 @@ function AnswerActions({ item, box, busy, recording, index, count, onSave, onFee
       </button>
       {!recording && answerChanged(box, item) ? (
         <button type="button" className="secondary" disabled={busy !== null} onClick={onSave}>
-          {busy === "save" ? <span className="spinner" aria-hidden="true" /> : null}
+          <Spinner on={busy === "save"} />
           Save answer
         </button>
       ) : null}
@@ -217,7 +218,7 @@ function AnswerActions({ item, box, busy, recording, index, count, onSave, onFee
         title={feedback.reason}
         onClick={onFeedback}
       >
-        {busy === "feedback" ? <span className="spinner" aria-hidden="true" /> : null}
+        <Spinner on={busy === "feedback"} />
         {item.feedback ? "Get new feedback" : "Get feedback"}
       </button>
       <button

@@ -21,6 +21,7 @@ import {
   type PerformanceReport,
 } from "./reportRules";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 export default function ReportsPage() {
   const stored = useStoredList(REPORTS_KEY, readReports, []);
@@ -66,7 +67,7 @@ export default function ReportsPage() {
               aria-busy={busy === "export"}
               onClick={() => void exportReport(selected)}
             >
-              {busy === "export" ? <span className="spinner" aria-hidden="true" /> : null}
+              <Spinner on={busy === "export"} />
               Export Report (.md)
             </button>
           </div>

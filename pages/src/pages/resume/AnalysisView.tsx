@@ -2,6 +2,7 @@
 // bullet improvements to approve. Edits live in the page until applied.
 import type { Analysis, Bullet } from "./resumeRules";
 import { list } from "./resumeRules";
+import { Spinner } from "../../components/Spinner";
 
 interface Props {
   analysis: Analysis;
@@ -130,7 +131,7 @@ export function AnalysisView(p: Props) {
             aria-busy={p.applying}
             onClick={p.onApply}
           >
-            {p.applying ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={p.applying} />
             Apply approved edits to resume
           </button>
         </div>

@@ -8,6 +8,7 @@ import { FACT_KIND_LABELS, FACT_LIMIT } from "./resumeRules";
 import { ErrorLine } from "../../components/ErrorLine";
 import { DeleteButton } from "../../components/DeleteButton";
 import { onEnter } from "../../components/onEnter";
+import { Spinner } from "../../components/Spinner";
 
 interface Props {
   facts: Fact[];
@@ -110,7 +111,7 @@ export function FactsSection({ facts, busy, adding, onAdd, onChanged, onError }:
           onKeyDown={onEnter(() => void add())}
         />
         <button type="button" disabled={busy || newFact.trim() === ""} aria-busy={adding} onClick={() => void add()}>
-          {adding ? <span className="spinner" aria-hidden="true" /> : null}
+          <Spinner on={adding} />
           Add
         </button>
       </div>

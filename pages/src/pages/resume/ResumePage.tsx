@@ -37,16 +37,13 @@ import {
 } from "./resumeRules";
 import "../career.css";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 type Action = "import" | "extract" | "analyze" | "fact";
 
 const numberFormat = new Intl.NumberFormat();
 const dateFormat = new Intl.DateTimeFormat(undefined, { dateStyle: "medium" });
 const dateTimeFormat = new Intl.DateTimeFormat(undefined, { dateStyle: "medium", timeStyle: "short" });
-
-function Spinner({ on }: { on: boolean }) {
-  return on ? <span className="spinner" aria-hidden="true" /> : null;
-}
 
 export default function ResumePage() {
   const showNotice = useAppStore((s) => s.showNotice);

@@ -32,6 +32,7 @@ import {
   type Roadmap,
 } from "./roadmapRules";
 import { PageHeader } from "../../components/PageHeader";
+import { Spinner } from "../../components/Spinner";
 
 export default function RoadmapPage() {
   const [jobs, setJobs] = useState<Job[]>([]);
@@ -139,7 +140,7 @@ export default function RoadmapPage() {
         >
           {running ? (
             <>
-              <span className="spinner" aria-hidden="true" /> Building Personalized Roadmap…
+              <Spinner /> Building Personalized Roadmap…
             </>
           ) : roadmap ? (
             "Regenerate Roadmap"

@@ -6,6 +6,7 @@ import { useSingleAction } from "../../components/singleAction";
 import { ErrorLine } from "../../components/ErrorLine";
 import "../career.css";
 import { useReadOnMount } from "../../components/readOnMount";
+import { Spinner } from "../../components/Spinner";
 
 export const MESSAGE_LIMIT = 2000;
 const MAX_ARTICLES = 20;
@@ -70,11 +71,11 @@ export default function SupportPage() {
         />
         <div className="button-row">
           <button type="button" className="primary" disabled={disabled} onClick={() => void submit(false)}>
-            {busy === "ask" ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={busy === "ask"} />
             Ask
           </button>
           <button type="button" disabled={disabled} onClick={() => void submit(true)}>
-            {busy === "send" ? <span className="spinner" aria-hidden="true" /> : null}
+            <Spinner on={busy === "send"} />
             Send to the Orvane team
           </button>
         </div>
