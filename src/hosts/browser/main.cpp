@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     }
     credentials = platform::make_test_file_store(folders->data);
   } else {
-    credentials = platform::make_secret_service_store();
+    credentials = platform::make_credential_store();
   }
   auto backend = app::Backend::start({main_thread, hotkeys, std::move(credentials), platform::make_default_opener()});
   if (!backend) {
