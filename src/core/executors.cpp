@@ -10,7 +10,7 @@ namespace orvane {
 WorkerPool::WorkerPool(std::size_t threads, std::string name) {
   if (threads == 0) threads = 1;
   for (std::size_t i = 0; i < threads; ++i) {
-    threads_.emplace_back([this, thread_name = name.substr(0, 15)] {
+    threads_.emplace_back([this, thread_name = name] {
       name_this_thread(thread_name);
       run();
     });

@@ -1,4 +1,5 @@
-// The portable part of the file helpers; files_posix.cpp holds the part that needs the OS.
+// The portable part of the file helpers; the part that needs the OS is in the platform folder
+// (platform/linux/files_posix.cpp).
 #include "core/files.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 // The file's bytes, at most `max_bytes` of them.
 Result<std::string> read_up_to(const fs::path& path, std::size_t max_bytes) {
   // stdio rather than streams: streams throw on some read errors (a folder, for one).
-  std::FILE* in = std::fopen(path.c_str(), "rb");
+  std::FILE* in = std::fopen(path_for_c(path).c_str(), "rb");
   if (!in) return fail(Error::file(std::strerror(errno)));
   std::string data;
   char buffer[65536];
@@ -30,6 +31,11 @@ Result<std::string> read_up_to(const fs::path& path, std::size_t max_bytes) {
 }
 
 }  // namespace
+
+// On POSIX the bytes are kept as they are; elsewhere they are decoded as UTF-8.
+fs::path path_from_utf8(std::string_view utf8) {
+  return fs::path(std::u8string_view(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
 
 Result<std::string> read_all(const fs::path& path) { return read_up_to(path, std::numeric_limits<std::size_t>::max()); }
 
@@ -51,7 +57,7 @@ Tightened restrict_to_owner(const fs::path& root) {
     std::error_code ec;
     fs::permissions(path, perms & fs::perms::owner_all, fs::perm_options::replace, ec);
     if (ec)
-      out.failures.push_back(path.string() + ": " + ec.message());
+      out.failures.push_back(path_to_utf8(path) + ": " + ec.message());
     else
       out.changed.push_back(path);
   };
@@ -59,7 +65,7 @@ Tightened restrict_to_owner(const fs::path& root) {
   std::error_code ec;
   auto root_status = fs::status(root, ec);  // a data folder moved elsewhere and linked back counts
   if (ec) {
-    if (ec != std::errc::no_such_file_or_directory) out.failures.push_back(root.string() + ": " + ec.message());
+    if (ec != std::errc::no_such_file_or_directory) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
     return out;
   }
   tighten(root, root_status);
@@ -71,11 +77,11 @@ Tightened restrict_to_owner(const fs::path& root) {
     std::error_code status_error;
     auto status = walk->symlink_status(status_error);
     if (status_error)
-      out.failures.push_back(walk->path().string() + ": " + status_error.message());
+      out.failures.push_back(path_to_utf8(walk->path()) + ": " + status_error.message());
     else
       tighten(walk->path(), status);
   }
-  if (ec) out.failures.push_back(root.string() + ": " + ec.message());
+  if (ec) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
   return out;
 }
 

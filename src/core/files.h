@@ -25,6 +25,14 @@ Status write_atomically(const std::filesystem::path& target, const std::filesyst
 // The path as UTF-8 text, for showing or storing: bytes that aren't UTF-8 become U+FFFD.
 std::string path_to_utf8(const std::filesystem::path& path);
 
+// The path as C libraries take a file name (SQLite, stdio, spdlog): UTF-8, and on Linux the exact
+// bytes, so any file can be opened (Windows programs run with the UTF-8 code page). Never pass
+// path.c_str() or path.string() instead: on Windows they are UTF-16 or the ANSI code page.
+std::string path_for_c(const std::filesystem::path& path);
+
+// A file name given as UTF-8 (by a page, or handed back by a C library) as a path.
+std::filesystem::path path_from_utf8(std::string_view utf8);
+
 // The whole file as bytes. A missing file is reported with kind File and errno ENOENT text.
 Result<std::string> read_all(const std::filesystem::path& path);
 

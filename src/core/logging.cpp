@@ -56,9 +56,11 @@ bool init(const std::filesystem::path& log_dir) {
       // Every file the sink opens (the first one, and a fresh one after each rotation) is made
       // owner-only before the sink opens it; rotated files are renames of it and keep that.
       spdlog::file_event_handlers private_files;
-      private_files.before_open = [](const spdlog::filename_t& name) { (void)files::ensure_private_file(name); };
+      private_files.before_open = [](const spdlog::filename_t& name) {
+        (void)files::ensure_private_file(files::path_from_utf8(name));
+      };
       auto file = std::make_shared<spdlog::sinks::rotating_file_sink_mt>(
-          (log_dir / "orvane.log").string(), kMaxFileBytes, kRotatedFiles, false, private_files);
+          files::path_for_c(log_dir / "orvane.log"), kMaxFileBytes, kRotatedFiles, false, private_files);
       auto logger = std::make_shared<spdlog::logger>(
           "orvane", spdlog::sinks_init_list{std::make_shared<spdlog::sinks::stdout_sink_mt>(), file});
       logger->set_pattern("%Y-%m-%dT%H:%M:%S.%e%z %l %v");

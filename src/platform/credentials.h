@@ -1,7 +1,8 @@
 #pragma once
-// The one saved secret of the app: the account token. Linux keeps it in the Secret Service
-// (libsecret) under the attributes service="Orvane", user="device-token". Every operation returns
-// one of the store's sentences on failure; the secret itself never appears in one.
+// The one saved secret of the app: the account token, kept in the OS's credential store under
+// service "Orvane" and user "device-token" (Linux: Secret Service attributes, through libsecret).
+// Every operation returns one of the store's sentences on failure; the secret itself never appears
+// in one.
 //
 // Thread-safe: each store serialises its own operations.
 #include <filesystem>
@@ -28,11 +29,11 @@ class CredentialStore {
   virtual Status remove() = 0;
 };
 
-// The Secret Service store. `service` is the service attribute; tests pass their own to keep out of
-// each other's (and the user's) way.
-std::unique_ptr<CredentialStore> make_secret_service_store(std::string service = std::string(kCredentialService));
+// The OS's credential store. `service` names the entry's service; tests pass their own to keep out
+// of each other's (and the user's) way.
+std::unique_ptr<CredentialStore> make_credential_store(std::string service = std::string(kCredentialService));
 
-// FOR TESTS ONLY: a plain 0600 file in the data folder, for machines without a Secret Service (the
+// FOR TESTS ONLY: a plain 0600 file in the data folder, for machines without a credential store (the
 // browser host's `--credentials file`). The token is stored unencrypted.
 inline constexpr std::string_view kTestCredentialFileName = "test-only-credential.txt";
 std::unique_ptr<CredentialStore> make_test_file_store(std::filesystem::path data_dir);

@@ -54,7 +54,7 @@ SettingsStore SettingsStore::load(std::filesystem::path file) {
   if (!parsed) {
     auto backup = backup_file_for(file);
     log::warn(log::kSettings, fmt::format("Settings at {} are invalid; backing up to {} and using defaults",
-                                          file.string(), backup.string()));
+                                          files::path_to_utf8(file), files::path_to_utf8(backup)));
     std::error_code ec;
     std::filesystem::rename(file, backup, ec);
     if (ec) log::error(log::kSettings, fmt::format("Could not back up invalid settings: {}", ec.message()));

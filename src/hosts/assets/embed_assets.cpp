@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     const std::string old{std::istreambuf_iterator<char>(existing), std::istreambuf_iterator<char>()};
     if (existing && old == text) return 0;
   }
-  const fs::path temporary = output.string() + ".tmp";
+  fs::path temporary = output;
+  temporary += ".tmp";
   {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     file << text;

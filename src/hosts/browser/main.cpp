@@ -1,13 +1,8 @@
 // orvane-browser-host: the backend with its pages served to any browser on loopback.
 //   orvane-browser-host [--port N] [--taken-shortcut COMBO]... [--credentials file]
 // Prints "ORVANE_BROWSER_HOST_READY http://127.0.0.1:{port}/?token={token}" once it answers.
-#include <pthread.h>
-
-#include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -21,6 +16,7 @@
 #include "hosts/browser/browser_server.h"
 #include "hosts/browser/host_options.h"
 #include "platform/folders.h"
+#include "platform/termination_signals.h"
 
 using namespace orvane;
 
@@ -57,12 +53,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // Termination signals are taken by one thread with sigwait, so the exit runs its normal course.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // Taken before any thread starts, so the OS's stop request reaches only the waiter below.
+  auto termination = platform::take_termination_signals();
 
   SerialExecutor main_thread("orvane-main");
   browser_host::RecordingHotkeys hotkeys(options->taken_shortcuts);
@@ -76,7 +68,7 @@ int main(int argc, char** argv) {
     }
     credentials = platform::make_test_file_store(folders->data);
   } else {
-    credentials = platform::make_secret_service_store();
+    credentials = platform::make_credential_store();
   }
   auto backend = app::Backend::start({main_thread, hotkeys, std::move(credentials), platform::make_default_opener()});
   if (!backend) {
@@ -95,15 +87,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // close_main from a page, SIGINT and SIGTERM all end the app the same way.
+  // close_main from a page and the OS's stop request (SIGINT, SIGTERM) end the app the same way.
   ExitRequest exit_request;
   windows.on_exit_request([&exit_request](int code) { exit_request.set(code); });
-  std::atomic<bool> signalled = false;
-  std::thread signal_waiter([&exit_request, &signalled, signals] {
-    int received = 0;
-    sigwait(&signals, &received);
-    signalled = true;
-    exit_request.set(0);
+  std::thread signal_waiter([&exit_request, &termination] {
+    if (termination->wait()) exit_request.set(0);
   });
   std::thread serving([&server] { server->serve(); });
 
@@ -115,7 +103,7 @@ int main(int argc, char** argv) {
   (*backend)->shutdown();
   server->stop();
   serving.join();
-  if (!signalled) pthread_kill(signal_waiter.native_handle(), SIGTERM);  // ends its wait
+  termination->release();
   signal_waiter.join();
   server.reset();
   backend->reset();

@@ -76,7 +76,7 @@ int main() {
   std::shared_ptr<platform::Opener> opener = platform::make_default_opener();
 
   // Logger, settings, database, AppState, dispatcher.
-  auto started_backend = app::Backend::start({main_thread, *hotkeys, platform::make_secret_service_store(), opener});
+  auto started_backend = app::Backend::start({main_thread, *hotkeys, platform::make_credential_store(), opener});
   if (!started_backend) {
     if (started_backend.error().kind == app::Backend::FailureKind::Database)
       report_startup_failure(started_backend.error().message);

@@ -91,7 +91,7 @@ class SecretServiceStore final : public CredentialStore {
 
 }  // namespace
 
-std::unique_ptr<CredentialStore> make_secret_service_store(std::string service) {
+std::unique_ptr<CredentialStore> make_credential_store(std::string service) {
   return std::make_unique<SecretServiceStore>(std::move(service));
 }
 

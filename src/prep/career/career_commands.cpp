@@ -1,6 +1,7 @@
 #include "prep/career/career_commands.h"
 
 #include "commands/reply.h"
+#include "core/files.h"
 #include "prep/career/career_proxy.h"
 #include "prep/career/saved_file.h"
 
@@ -42,13 +43,14 @@ void register_career_commands(commands::Dispatcher& dispatcher, CareerDeps deps)
                   RunsOn::Pool,
                   [deps](const Call& call) {
                     return commands::to_reply(
-                        download_career_file(deps, call.string("path"), call.args.at("body"), call.string("savePath")));
+                        download_career_file(deps, call.string("path"), call.args.at("body"),
+                                             files::path_from_utf8(call.string("savePath"))));
                   }});
 
   // A text the page built (a report export), saved where the user's save dialog pointed.
   dispatcher.add(
       {"save_text_file", {{"path", ArgType::String}, {"text", ArgType::String}}, RunsOn::Pool, [](const Call& call) {
-         return commands::to_reply(save_user_file(call.string("path"), call.string("text")));
+         return commands::to_reply(save_user_file(files::path_from_utf8(call.string("path")), call.string("text")));
        }});
 }
 

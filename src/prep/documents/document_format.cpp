@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "core/files.h"
+
 namespace orvane::prep {
 
 Result<DocumentFormat> document_format(const std::filesystem::path& path) {
-  const std::string name = path.filename().string();
+  const std::string name = files::path_to_utf8(path.filename());
   const auto dot = name.rfind('.');
   std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
   for (char& c : extension) {

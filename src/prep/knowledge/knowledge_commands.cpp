@@ -1,6 +1,7 @@
 #include "prep/knowledge/knowledge_commands.h"
 
 #include "commands/reply.h"
+#include "core/files.h"
 #include "prep/knowledge/knowledge_store.h"
 
 namespace orvane::prep {
@@ -32,7 +33,7 @@ void register_knowledge_commands(commands::Dispatcher& dispatcher, storage::Data
 
   dispatcher.add(
       {"import_knowledge", {{"path", ArgType::String}}, RunsOn::Pool, [&db, read = std::move(read)](const Call& call) {
-         return commands::to_reply(import_knowledge(db, call.string("path"), read), knowledge_json);
+         return commands::to_reply(import_knowledge(db, files::path_from_utf8(call.string("path")), read), knowledge_json);
        }});
 
   dispatcher.add({"delete_knowledge", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {

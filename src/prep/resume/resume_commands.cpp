@@ -2,6 +2,7 @@
 
 #include "api/api_client.h"
 #include "commands/reply.h"
+#include "core/files.h"
 #include "account/account.h"
 #include "prep/resume/fact_store.h"
 #include "prep/resume/profile_extraction.h"
@@ -22,7 +23,7 @@ void register_resume_commands(commands::Dispatcher& dispatcher, storage::Databas
                               DocumentReader read) {
   dispatcher.add(
       {"import_resume", {{"path", ArgType::String}}, RunsOn::Pool, [&db, read = std::move(read)](const Call& call) {
-         return commands::to_reply(import_resume(db, call.string("path"), read), resume_json);
+         return commands::to_reply(import_resume(db, files::path_from_utf8(call.string("path")), read), resume_json);
        }});
 
   dispatcher.add({"save_resume_text",

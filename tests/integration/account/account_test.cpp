@@ -58,7 +58,7 @@ std::shared_ptr<platform::CredentialStore> test_store(const std::filesystem::pat
   // so parallel tests (and a developer's own sign-in) stay apart.
   if (std::getenv("ORVANE_TEST_ENV_DBUS")) {
     static std::atomic<int> serial{0};
-    return platform::make_secret_service_store(fmt::format("Orvane-test-{}-{}", getpid(), serial++));
+    return platform::make_credential_store(fmt::format("Orvane-test-{}-{}", getpid(), serial++));
   }
   return platform::make_test_file_store(dir);
 }

@@ -35,13 +35,13 @@ void exercise(CredentialStore& store) {
 
 TEST(SecretServiceStore, KeepsReplacesAndRemovesTheToken) {
   if (!in_test_desktop()) GTEST_SKIP() << "needs the test desktop's Secret Service (scripts/test-env)";
-  auto store = make_secret_service_store("Orvane-test-" + std::to_string(getpid()));
+  auto store = make_credential_store("Orvane-test-" + std::to_string(getpid()));
   exercise(*store);
 }
 
 TEST(SecretServiceStore, DefaultEntryIsServiceOrvaneUserDeviceToken) {
   if (!in_test_desktop()) GTEST_SKIP() << "needs the test desktop's Secret Service (scripts/test-env)";
-  auto store = make_secret_service_store();
+  auto store = make_credential_store();
   ASSERT_TRUE(store->save("the-device-token"));
 
   // Looked up by its two attributes alone, as any other Secret Service client would.
@@ -74,8 +74,8 @@ TEST(SecretServiceStore, UnreachableServiceIsReportedAsUnavailable) {
   EXPECT_EXIT(
       {
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvane-test-bus", 1);
-        auto read = make_secret_service_store("Orvane-test-unreachable")->read();
-        auto saved = make_secret_service_store("Orvane-test-unreachable")->save("x");
+        auto read = make_credential_store("Orvane-test-unreachable")->read();
+        auto saved = make_credential_store("Orvane-test-unreachable")->save("x");
         bool ok = !read && read.error().message().rfind("Credential store unavailable: ", 0) == 0 && !saved &&
                   saved.error().message().rfind("Credential store unavailable: ", 0) == 0;
         std::exit(ok ? 0 : 1);

@@ -218,3 +218,17 @@ TEST(Files, PathToUtf8KeepsUtf8AndReplacesEachBrokenSequenceOnce) {
   EXPECT_EQ(files::path_to_utf8(fs::path("cv \xE2\x82.pdf")), "cv " + r + ".pdf");
   EXPECT_EQ(files::path_to_utf8(fs::path("\xFF\xFE")), r + r);
 }
+
+// C libraries get a file's own name: a name that is not UTF-8 still opens, and a name a page sends
+// in UTF-8 comes back unchanged.
+TEST(Files, PathsForCLibrariesKeepTheNameExactly) {
+  test::TempDir dir;
+  for (const std::string name : {"cv.pdf", "r\xC3\xA9sum\xC3\xA9 \xE2\x82\xAC.txt", "broken \xFF\xFE.txt"}) {
+    const fs::path path = dir.path() / files::path_from_utf8(name);
+    EXPECT_EQ(files::path_for_c(path.filename()), name);
+    test::write_file(path, name);
+    auto read = files::read_all(path);
+    ASSERT_TRUE(read) << read.error().detail();
+    EXPECT_EQ(*read, name);
+  }
+}

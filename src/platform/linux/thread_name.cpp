@@ -1,3 +1,4 @@
+// Linux thread names: 15 bytes at most.
 #include "core/thread_name.h"
 
 #include <pthread.h>

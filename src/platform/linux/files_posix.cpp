@@ -1,4 +1,4 @@
-// The file helpers that need the OS: modes given at creation, fsync, and folder entries.
+// The file helpers that need the OS, on POSIX: modes given at creation, fsync, and folder entries.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@ namespace orvane::files {
 namespace fs = std::filesystem;
 // POSIX paths are bytes; most are UTF-8 already.
 std::string path_to_utf8(const fs::path& path) { return text::lossy_utf8(path.native()); }
+std::string path_for_c(const fs::path& path) { return path.native(); }
 
 namespace {
 
