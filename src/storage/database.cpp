@@ -38,7 +38,8 @@ Result<std::shared_ptr<Database>> open_database(const std::filesystem::path& pat
   // SQLite gives its -wal and -shm companions the database file's mode, so an owner-only main file
   // keeps all three private. When this fails, opening below reports the real problem.
   if (auto made = files::ensure_private_file(path); !made)
-    log::warn(log::kStorage, fmt::format("Could not make {} private: {}", files::path_to_utf8(path), made.error().detail()));
+    log::warn(log::kStorage,
+              fmt::format("Could not make {} private: {}", files::path_to_utf8(path), made.error().detail()));
 
   sqlite3* raw = nullptr;
   int rc = sqlite3_open_v2(files::path_for_c(path).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

@@ -42,9 +42,8 @@ void register_career_commands(commands::Dispatcher& dispatcher, CareerDeps deps)
                   {{"path", ArgType::String}, {"body", ArgType::Json}, {"savePath", ArgType::String}},
                   RunsOn::Pool,
                   [deps](const Call& call) {
-                    return commands::to_reply(
-                        download_career_file(deps, call.string("path"), call.args.at("body"),
-                                             files::path_from_utf8(call.string("savePath"))));
+                    return commands::to_reply(download_career_file(deps, call.string("path"), call.args.at("body"),
+                                                                   files::path_from_utf8(call.string("savePath"))));
                   }});
 
   // A text the page built (a report export), saved where the user's save dialog pointed.

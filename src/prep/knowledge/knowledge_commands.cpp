@@ -33,7 +33,8 @@ void register_knowledge_commands(commands::Dispatcher& dispatcher, storage::Data
 
   dispatcher.add(
       {"import_knowledge", {{"path", ArgType::String}}, RunsOn::Pool, [&db, read = std::move(read)](const Call& call) {
-         return commands::to_reply(import_knowledge(db, files::path_from_utf8(call.string("path")), read), knowledge_json);
+         return commands::to_reply(import_knowledge(db, files::path_from_utf8(call.string("path")), read),
+                                   knowledge_json);
        }});
 
   dispatcher.add({"delete_knowledge", {{"id", ArgType::String}}, RunsOn::Main, [&db](const Call& call) {
