@@ -31,8 +31,6 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 # The sysroot's zlib also has an import library for a DLL we don't ship.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 set(ZLIB_USE_STATIC_LIBS ON)
-# Threads as -pthread, which -static resolves to the static winpthread, not its import library.
-set(THREADS_PREFER_PTHREAD_FLAG ON)
 
 # ctest and try_run start the programs under Wine.
 find_program(ORVANE_WINE wine)
