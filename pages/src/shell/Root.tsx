@@ -25,7 +25,7 @@ export function Root() {
     void loadPlatform();
     const unlisten = [
       events.onSessionChanged((s) => store.getState().setSession(s)),
-      events.onSettingsChanged((s) => store.getState().setSettings(s)),
+      events.onSettingsChanged((s) => store.getState().settingsAnnounced(s)),
       events.onAppNotice((text) => store.getState().showNotice(text)),
       events.onPipelineEvent((event) => {
         transcript.getState().handle(event);

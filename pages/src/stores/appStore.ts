@@ -27,6 +27,10 @@ export interface AppState {
   end(): Promise<void>;
   setPage(page: string): void;
   setSettings(settings: Settings): void;
+  /** Another save's "settings-changed" announcement; see `savingSettings`. */
+  settingsAnnounced(settings: Settings): void;
+  /** Runs one save of this window's settings; while any is in flight, announcements are ignored. */
+  savingSettings<T>(save: () => Promise<T>): Promise<T>;
   setSession(session: SessionSnapshot | null): void;
   clearError(): void;
   showNotice(text: string): void;
@@ -35,6 +39,10 @@ export interface AppState {
 
 export function createAppStore(now: () => number = Date.now) {
   let noticeTimer: ReturnType<typeof setTimeout> | undefined;
+  // The backend announces each save before it replies, so an announcement that arrives while this
+  // window still waits for a reply may be of an earlier save and older than what the window shows.
+  // The last reply settles what is shown instead.
+  let savesInFlight = 0;
 
   return createStore<AppState>()((set, get) => {
     // start/pause/resume/end share one rule: one request at a time, the result replaces the snapshot.
@@ -73,7 +81,8 @@ export function createAppStore(now: () => number = Date.now) {
       async saveSettings(record) {
         set({ error: null });
         try {
-          set({ settings: await settingsApi.updateSettings(record) });
+          const saved = await get().savingSettings(() => settingsApi.updateSettings(record));
+          set({ settings: saved });
           return true;
         } catch (error) {
           set({ error: messageOf(error) });
@@ -88,6 +97,17 @@ export function createAppStore(now: () => number = Date.now) {
 
       setPage: (page) => set({ page }),
       setSettings: (settings) => set({ settings }),
+      settingsAnnounced(settings) {
+        if (savesInFlight === 0) set({ settings });
+      },
+      async savingSettings(save) {
+        savesInFlight += 1;
+        try {
+          return await save();
+        } finally {
+          savesInFlight -= 1;
+        }
+      },
       setSession: (session) => set({ session, sessionReceivedAt: now() }),
       clearError: () => set({ error: null }),
       showNotice(text) {

@@ -19,14 +19,15 @@ export function saveSettingsPatch(app: AppStore, patch: Partial<Settings>): Prom
 }
 
 // The change shows at once, so a switch follows the click and quick repeats (text size keys) build
-// on each other. A reply only replaces what is shown when nothing newer was shown meanwhile; a save
-// that fails puts back what was there before and shows why.
+// on each other. A reply only replaces what is shown when nothing newer was shown meanwhile, and
+// announcements wait while saves are in flight (`savingSettings`); a save that fails puts back what
+// was there before and shows why.
 async function saveShown(app: AppStore, next: Settings): Promise<boolean> {
   const before = app.getState().settings;
   app.getState().setSettings(next);
   app.getState().clearError();
   try {
-    const saved = await settingsApi.updateSettings(next);
+    const saved = await app.getState().savingSettings(() => settingsApi.updateSettings(next));
     if (app.getState().settings === next) app.getState().setSettings(saved);
     return true;
   } catch (error) {
