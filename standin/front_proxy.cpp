@@ -12,14 +12,10 @@
 #include <thread>
 
 #include "core/numbers.h"
+#include "text_helpers.h"
 
 namespace orvane::standin {
 namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
 
 std::string trim_spaces(std::string_view s) {
   auto b = s.find_first_not_of(" \t");

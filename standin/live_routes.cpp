@@ -7,18 +7,11 @@
 #include "core/base64.h"
 #include "png_reader.h"
 #include "router.h"
+#include "text_helpers.h"
 #include "wav_reader.h"
 
 namespace orvane::standin {
 namespace {
-
-std::string text_or(const Json& body, const char* name, std::string fallback) {
-  if (body.is_object()) {
-    auto it = body.find(name);
-    if (it != body.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
-  }
-  return fallback;
-}
 
 // The answer object the pages read: answer, keyPoints, followUps (and question for screen answers).
 // Built only from the request, so a test can see which question, context and job reached it.
