@@ -34,7 +34,7 @@ std::unique_ptr<OwnerOnly> OwnerOnly::create() {
   PACL acl = out->dacl();
   // Inherited by files and folders made inside, so a new file in a private folder is private too.
   if (!InitializeAcl(acl, acl_size, ACL_REVISION) ||
-      !AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, GENERIC_ALL, sid) ||
+      !AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS, sid) ||
       !InitializeSecurityDescriptor(&out->descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
       !SetSecurityDescriptorDacl(&out->descriptor_, TRUE, acl, FALSE) ||
       !SetSecurityDescriptorControl(&out->descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) {
@@ -57,11 +57,12 @@ bool is_owner_only(const std::filesystem::path& path, DWORD& error) {
   error = GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
                                 nullptr, &descriptor);
   if (error != ERROR_SUCCESS) return false;
-  SECURITY_DESCRIPTOR_CONTROL control = 0;
-  DWORD revision = 0;
-  GetSecurityDescriptorControl(descriptor, &control, &revision);
-  // No DACL at all means everyone has full access.
-  bool private_to_user = dacl != nullptr && (control & SE_DACL_PROTECTED) != 0;
+  // The system account may stay: it is the OS itself (and Wine lists it on every file). Anyone
+  // else allowed in, or no DACL at all (everyone has full access), makes the object shared.
+  SID_IDENTIFIER_AUTHORITY nt_authority = SECURITY_NT_AUTHORITY;
+  PSID system = nullptr;
+  AllocateAndInitializeSid(&nt_authority, 1, SECURITY_LOCAL_SYSTEM_RID, 0, 0, 0, 0, 0, 0, 0, &system);
+  bool private_to_user = dacl != nullptr;
   for (DWORD i = 0; private_to_user && i < dacl->AceCount; ++i) {
     void* ace = nullptr;
     if (!GetAce(dacl, i, &ace)) {
@@ -74,9 +75,10 @@ bool is_owner_only(const std::filesystem::path& path, DWORD& error) {
       private_to_user = false;
       break;
     }
-    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
-    if (!EqualSid(reinterpret_cast<PSID>(&allowed->SidStart), user.data())) private_to_user = false;
+    PSID who = reinterpret_cast<PSID>(&static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart);
+    if (!EqualSid(who, user.data()) && !(system && EqualSid(who, system))) private_to_user = false;
   }
+  if (system) FreeSid(system);
   LocalFree(descriptor);
   return private_to_user;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Owner-only access on Windows: a protected DACL with one entry, full access for the user the
 // process runs as, inherited by what is created inside a folder. What POSIX says with 0600/0700.
+// Wine applies such a DACL to files it creates but ignores a new DACL on an existing file.
 //
 // Free functions; safe from any thread.
 #include <windows.h>
@@ -27,8 +28,8 @@ class OwnerOnly {
   SECURITY_ATTRIBUTES attributes_{};
 };
 
-// True when the object's DACL is protected and allows access to the current user alone. When the
-// DACL can't be read the answer is false and `error` holds the Win32 error (else 0).
+// True when the object's DACL allows access to the current user alone (and the system account).
+// When the DACL can't be read the answer is false and `error` holds the Win32 error (else 0).
 bool is_owner_only(const std::filesystem::path& path, DWORD& error);
 
 // Replaces the object's DACL with the owner-only one (protected: nothing inherited). 0 or the
