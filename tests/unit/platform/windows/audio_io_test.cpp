@@ -1,15 +1,104 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <audioclient.h>
+#include <mmdeviceapi.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <mutex>
+#include <numbers>
 #include <thread>
+#include <vector>
 
 #include "platform/audio_io.h"
+#include "platform/windows/win_text.h"
 
 using namespace orvane;
 using namespace std::chrono_literals;
+
+namespace {
+
+// Plays a sine tone on a render endpoint through WASAPI directly, on a thread of its own, until
+// stopped: what a PulseAudio null sink plays reaches the source that monitors it.
+class TonePlayer {
+ public:
+  TonePlayer(const std::wstring& endpoint, double frequency) : frequency_(frequency) {
+    thread_ = std::thread([this, endpoint] { run(endpoint); });
+  }
+  ~TonePlayer() {
+    stop_ = true;
+    thread_.join();
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  void run(const std::wstring& endpoint) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IMMDeviceEnumerator* enumerator = nullptr;
+    IMMDevice* device = nullptr;
+    IAudioClient* client = nullptr;
+    IAudioRenderClient* render = nullptr;
+    WAVEFORMATEX* mix = nullptr;
+    bool ok = SUCCEEDED(CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL,
+                                         __uuidof(IMMDeviceEnumerator), reinterpret_cast<void**>(&enumerator))) &&
+              SUCCEEDED(enumerator->GetDevice(endpoint.c_str(), &device)) &&
+              SUCCEEDED(device->Activate(__uuidof(IAudioClient), CLSCTX_ALL, nullptr,
+                                         reinterpret_cast<void**>(&client))) &&
+              SUCCEEDED(client->GetMixFormat(&mix)) && mix->wBitsPerSample == 32 &&
+              SUCCEEDED(client->Initialize(AUDCLNT_SHAREMODE_SHARED, 0, 2000000, 0, mix, nullptr)) &&
+              SUCCEEDED(client->GetService(__uuidof(IAudioRenderClient), reinterpret_cast<void**>(&render))) &&
+              SUCCEEDED(client->Start());
+    failed_ = !ok;
+    UINT32 size = 0;
+    if (ok) client->GetBufferSize(&size);
+    std::uint64_t frame = 0;
+    while (ok && !stop_) {
+      UINT32 padding = 0;
+      client->GetCurrentPadding(&padding);
+      UINT32 frames = size - padding;
+      BYTE* data = nullptr;
+      if (frames > 0 && SUCCEEDED(render->GetBuffer(frames, &data))) {
+        auto* out = reinterpret_cast<float*>(data);  // the mix format is float
+        for (UINT32 f = 0; f < frames; ++f, ++frame) {
+          float value = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * frequency_ * frame / mix->nSamplesPerSec));
+          for (WORD c = 0; c < mix->nChannels; ++c) *out++ = value;
+        }
+        render->ReleaseBuffer(frames, 0);
+      }
+      Sleep(10);
+    }
+    if (client) client->Stop();
+    if (render) render->Release();
+    if (mix) CoTaskMemFree(mix);
+    if (client) client->Release();
+    if (device) device->Release();
+    if (enumerator) enumerator->Release();
+    CoUninitialize();
+  }
+
+  double frequency_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> failed_{false};
+  std::thread thread_;
+};
+
+// The tone's strength at a frequency in a mono signal (Goertzel), relative to the signal's energy.
+double share_at(const std::vector<float>& samples, double frequency, double rate) {
+  double coefficient = 2 * std::cos(2 * std::numbers::pi * frequency / rate);
+  double s1 = 0, s2 = 0, energy = 0;
+  for (float x : samples) {
+    double s0 = x + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+    energy += static_cast<double>(x) * x;
+  }
+  double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+  return energy > 0 ? power / (energy * samples.size() / 2) : 0;
+}
+
+}  // namespace
 
 // Every endpoint is listed once with the host's id form and one direction; the defaults are among
 // them.
@@ -77,4 +166,53 @@ TEST(Wasapi, LoopbackOnTheDefaultOutputOpensOrSaysWhy_OnlyRealWindowsCapturesThe
   } else {
     EXPECT_FALSE(stream.error().message().empty());
   }
+}
+
+// A 440 Hz tone played into the sink the default microphone monitors (the test desktop's "MicFeed"
+// in scripts/build-windows) comes back through WASAPI capture as that tone.
+TEST(Wasapi, ToneIntoTheMicrophoneFeedIsCapturedAsThatTone) {
+  auto host = platform::default_audio_host();
+  auto devices = host->devices();
+  ASSERT_TRUE(devices);
+  std::shared_ptr<platform::AudioEndpoint> feed;
+  for (auto& device : *devices)
+    if (device->can_play() && device->name().value_or("").find("MicFeed") != std::string::npos) feed = device;
+  auto microphone = host->default_input_device();
+  if (!feed || !microphone) GTEST_SKIP() << "no test sound server with a microphone feed";
+  auto format = microphone->default_format();
+  ASSERT_TRUE(format);
+  ASSERT_EQ(format->format, platform::SampleFormat::F32) << "Wine's mix format";
+
+  std::mutex mutex;
+  std::vector<float> mono;
+  auto stream = host->build_input_stream(
+      *microphone, *format,
+      [&](const platform::InputBuffer& buffer) {
+        std::lock_guard lock(mutex);
+        auto* samples = static_cast<const float*>(buffer.data);
+        for (std::size_t i = 0; i < buffer.samples; i += buffer.channels) mono.push_back(samples[i]);
+      },
+      [](const std::string&) {});
+  ASSERT_TRUE(stream) << stream.error().message();
+  std::wstring feed_endpoint = platform::win::wide(feed->id().value().substr(std::string("wasapi:").size()));
+  TonePlayer tone(feed_endpoint, 440);
+  ASSERT_TRUE((*stream)->play());
+  // The first audio from a monitor can take about a second; wait for a second of the tone after it.
+  for (int i = 0; i < 100; ++i) {
+    std::this_thread::sleep_for(50ms);
+    std::lock_guard lock(mutex);
+    if (mono.size() >= 2 * format->sample_rate) break;
+  }
+  stream->reset();
+  ASSERT_FALSE(tone.failed());
+  std::vector<float> last_second;
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_GE(mono.size(), format->sample_rate) << "a second of audio";
+    last_second.assign(mono.end() - format->sample_rate, mono.end());
+  }
+  double at_tone = share_at(last_second, 440, format->sample_rate);
+  double elsewhere = share_at(last_second, 1000, format->sample_rate);
+  EXPECT_GT(at_tone, 0.5) << "most of the energy is the tone";
+  EXPECT_LT(elsewhere, 0.05);
 }
