@@ -2,8 +2,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <fmt/format.h>
-
 #include "platform/opener.h"
 #include "platform/windows/win_text.h"
 
@@ -23,7 +21,7 @@ class ShellOpener final : public Opener {
     // Values above 32 mean success; below, an old-style code whose detail is in the last error.
     if (result > 32) return {};
     if (error == 0) error = result == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION : ERROR_FILE_NOT_FOUND;
-    return fail(fmt::format("could not open {}: {}", uri, win::error_text(error)));
+    return fail(win::error_text(error));
   }
 };
 

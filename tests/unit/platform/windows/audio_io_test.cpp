@@ -197,20 +197,19 @@ TEST(Wasapi, ToneIntoTheMicrophoneFeedIsCapturedAsThatTone) {
   std::wstring feed_endpoint = platform::win::wide(feed->id().value().substr(std::string("wasapi:").size()));
   TonePlayer tone(feed_endpoint, 440);
   ASSERT_TRUE((*stream)->play());
-  // The first audio from a monitor can take about a second; wait for a second of the tone after it.
-  for (int i = 0; i < 100; ++i) {
-    std::this_thread::sleep_for(50ms);
+  // The first audio from a monitor can take about a second, and the tone reaches the monitor after
+  // the render buffer: look at the latest second of audio until it is the tone, for at most 8 s.
+  std::vector<float> last_second;
+  for (int i = 0; i < 80; ++i) {
+    std::this_thread::sleep_for(100ms);
     std::lock_guard lock(mutex);
-    if (mono.size() >= 2 * format->sample_rate) break;
+    if (mono.size() < format->sample_rate) continue;
+    last_second.assign(mono.end() - format->sample_rate, mono.end());
+    if (share_at(last_second, 440, format->sample_rate) > 0.5) break;
   }
   stream->reset();
   ASSERT_FALSE(tone.failed());
-  std::vector<float> last_second;
-  {
-    std::lock_guard lock(mutex);
-    ASSERT_GE(mono.size(), format->sample_rate) << "a second of audio";
-    last_second.assign(mono.end() - format->sample_rate, mono.end());
-  }
+  ASSERT_EQ(last_second.size(), format->sample_rate) << "a second of audio";
   double at_tone = share_at(last_second, 440, format->sample_rate);
   double elsewhere = share_at(last_second, 1000, format->sample_rate);
   EXPECT_GT(at_tone, 0.5) << "most of the energy is the tone";

@@ -62,5 +62,7 @@ TEST(Opener, AnAddressNothingCanOpenFailsWithTheSystemText_OnlyRealWindowsShowsT
   auto opener = platform::make_default_opener();
   auto opened = opener->open_uri("C:\\orvane-missing-folder\\no-such-file.orvane-test");
   ASSERT_FALSE(opened);
-  EXPECT_NE(opened.error().message().find("no-such-file.orvane-test"), std::string::npos) << opened.error().message();
+  // The system's own sentence (the file can't be found), not a bare code.
+  EXPECT_FALSE(opened.error().message().empty());
+  EXPECT_EQ(opened.error().message().rfind("error ", 0), std::string::npos) << opened.error().message();
 }
