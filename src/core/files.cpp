@@ -47,42 +47,4 @@ Result<std::optional<std::string>> read_at_most(const fs::path& path, std::size_
   return std::optional(std::move(*data));
 }
 
-Tightened restrict_to_owner(const fs::path& root) {
-  constexpr auto kShared = fs::perms::group_all | fs::perms::others_all;
-  Tightened out;
-  auto tighten = [&](const fs::path& path, const fs::file_status& status) {
-    if (fs::is_symlink(status) || !fs::exists(status)) return;
-    auto perms = status.permissions();
-    if ((perms & kShared) == fs::perms::none) return;
-    std::error_code ec;
-    fs::permissions(path, perms & fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (ec)
-      out.failures.push_back(path_to_utf8(path) + ": " + ec.message());
-    else
-      out.changed.push_back(path);
-  };
-
-  std::error_code ec;
-  auto root_status = fs::status(root, ec);  // a data folder moved elsewhere and linked back counts
-  if (ec) {
-    if (ec != std::errc::no_such_file_or_directory) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
-    return out;
-  }
-  tighten(root, root_status);
-  if (!fs::is_directory(root_status)) return out;
-
-  // Folder links are not followed: the walk stays inside our own folder.
-  fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
-    std::error_code status_error;
-    auto status = walk->symlink_status(status_error);
-    if (status_error)
-      out.failures.push_back(path_to_utf8(walk->path()) + ": " + status_error.message());
-    else
-      tighten(walk->path(), status);
-  }
-  if (ec) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
-  return out;
-}
-
 }  // namespace orvane::files

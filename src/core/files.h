@@ -1,6 +1,7 @@
 #pragma once
 // File helpers for the app's own files: atomic and durable rewrites, whole-file reads, and
-// owner-only folders and files (everything in the data and log folders is private to the user).
+// owner-only folders and files (everything in the data and log folders is private to the user;
+// modes 0700/0600 on POSIX, an owner-only ACL on Windows: platform/windows/files_windows.cpp).
 // Errors carry the OS text of the step that failed (Error::file).
 //
 // Free functions without shared state; safe from any thread (two writers of the same target must

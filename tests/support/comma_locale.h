@@ -12,8 +12,14 @@ class CommaDecimalLocale : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-        << "the de_DE.UTF-8 locale is missing; run scripts/bootstrap";
+    // The German locale by its POSIX name, or by the names the Windows C runtime knows.
+    bool set = false;
+    for (const char* name : {"de_DE.UTF-8", "de-DE", "German_Germany.1252"})
+      if (std::setlocale(LC_ALL, name)) {
+        set = true;
+        break;
+      }
+    ASSERT_TRUE(set) << "the de_DE.UTF-8 locale is missing; run scripts/bootstrap";
     // Proves the fault would show: in this locale the C library reads "0.5" as 0.
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   }

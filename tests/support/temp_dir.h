@@ -19,6 +19,10 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A new, uniquely named folder under the system temp folder (per OS: temp_folder_*.cpp).
+// Throws when none can be made.
+std::filesystem::path make_temp_folder();
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, std::string_view content);
 // The permission bits (e.g. 0600) of a file or folder, following links.

@@ -2,13 +2,13 @@
 // linking, drop counting and the log lines.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <fstream>
 #include <thread>
 
 #include "audio/capture/capture.h"
 #include "core/logging.h"
+#include "support/thread_names.h"
 #include "unit/audio/audio_test_support.h"
 
 namespace orvane::audio {
@@ -71,21 +71,6 @@ void play(test::FakeStreamControl& stream, const std::vector<float>& signal, dou
   }
 }
 
-std::vector<std::string> thread_names() {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(dir)) {
-      if (e->d_name[0] == '.') continue;
-      std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-      std::string name;
-      std::getline(comm, name);
-      names.push_back(name);
-    }
-    closedir(dir);
-  }
-  return names;
-}
-
 TEST(Capture, RunsASourceFromHandshakeToFinalFlush) {
   Fixture f;
   ASSERT_TRUE(f.start({kSystem}, true, 4000));
@@ -93,10 +78,11 @@ TEST(Capture, RunsASourceFromHandshakeToFinalFlush) {
   EXPECT_EQ(f.sources.running[0].device_name, "Fake Speaker");
   EXPECT_TRUE(
       f.logs.contains(log::Level::Info, log::kAudioCapture, "Capturing systemAudio from \"Fake Speaker\" at 48000 Hz"));
+  // Linux shows the first 15 bytes of a name, Windows all of it.
   auto has_thread = [](const std::string& name) {
     for (int i = 0; i < 100; ++i) {
-      auto names = thread_names();
-      if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+      for (const auto& shown : test::thread_names())
+        if (shown.starts_with(name)) return true;
       std::this_thread::sleep_for(10ms);
     }
     return false;

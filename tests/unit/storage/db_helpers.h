@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files.h"
 #include "storage/database.h"
 
 namespace orvane::test {
@@ -17,7 +18,8 @@ namespace orvane::test {
 // Runs SQL on a file with a plain connection of its own (not through the module under test).
 inline void exec_raw(const std::filesystem::path& path, const std::string& sql) {
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2(files::path_for_c(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+            SQLITE_OK);
   char* message = nullptr;
   int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message);
   std::string text = message ? message : "";

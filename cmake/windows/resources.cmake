@@ -1,0 +1,42 @@
+# Windows programs: every executable of the build gets the manifest (UTF-8 code page, so narrow
+# file names and C libraries take UTF-8; per-monitor DPI awareness) and the app's version resource.
+# Called once at the end of the top-level CMakeLists.txt, after every target exists.
+set(ORVANE_VERSION_QUAD "${PROJECT_VERSION_MAJOR},${PROJECT_VERSION_MINOR},${PROJECT_VERSION_PATCH},0")
+set(ORVANE_VERSION_QUAD_DOTS "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0")
+set(ORVANE_MANIFEST ${CMAKE_BINARY_DIR}/windows/utf8.manifest)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/utf8.manifest ${ORVANE_MANIFEST} @ONLY)
+
+function(orvane_collect_executables dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(found "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(type STREQUAL "EXECUTABLE" AND NOT imported)
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    orvane_collect_executables(${subdir} more)
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(orvane_add_windows_resources)
+  orvane_collect_executables(${CMAKE_SOURCE_DIR} programs)
+  foreach(program IN LISTS programs)
+    get_target_property(name ${program} OUTPUT_NAME)
+    if(NOT name)
+      set(name ${program})
+    endif()
+    set(ORVANE_PROGRAM ${name})
+    set(rc ${CMAKE_BINARY_DIR}/windows/${program}.rc)
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.rc.in ${rc} @ONLY)
+    # Not part of a unity build: windres compiles it.
+    set_source_files_properties(${rc} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
+      OBJECT_DEPENDS ${ORVANE_MANIFEST})
+    target_sources(${program} PRIVATE ${rc})
+  endforeach()
+endfunction()
