@@ -113,7 +113,10 @@ TEST(TerminationSignals, ConsoleCtrlCEndsTheWaitAndSoDoesRelease) {
     waited.wait();
     GTEST_SKIP() << "no console event: " << platform::win::last_error_text();
   }
-  ASSERT_EQ(waited.wait_for(10s), std::future_status::ready);
+  if (waited.wait_for(10s) != std::future_status::ready) {
+    termination->release();  // else the waiting thread would keep this test from ever ending
+    FAIL() << "Ctrl+C did not end the wait";
+  }
   EXPECT_TRUE(waited.get());
 
   auto released = std::async(std::launch::async, [&] { return termination->wait(); });
