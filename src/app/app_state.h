@@ -14,6 +14,7 @@ namespace orvane::commands {
 class EventEmitter;
 }
 namespace orvane::platform {
+class AudioHost;
 class HotkeyFacility;
 class WindowShell;
 }  // namespace orvane::platform
@@ -61,6 +62,8 @@ struct AppState {
   // Practice questions and their recordings; set with the commands at start-up, before any session
   // can start. Every session end reaches it, so a recording ended without its Stop keeps its answer.
   std::shared_ptr<prep::PracticeService> practice = nullptr;
+  // Where live sessions capture sound; set at start-up (the OS's unless the host passes another).
+  std::shared_ptr<platform::AudioHost> audio_host = nullptr;
 };
 
 }  // namespace orvane

@@ -13,6 +13,7 @@
 #include "platform/capture_affinity.h"
 #include "shortcuts/on_shortcut.h"
 #include "shortcuts/registration.h"
+#include "platform/audio_io.h"
 #include "platform/folders.h"
 #include "account/account.h"
 #include "account/account_commands.h"
@@ -47,6 +48,7 @@ std::expected<std::unique_ptr<Backend>, Backend::Failure> Backend::start(Backend
                                      facilities.hotkeys, &facilities.main_thread});
   AppState& state = *backend->state_;
   state.session_work = &backend->session_work_;
+  state.audio_host = facilities.audio_host ? std::move(facilities.audio_host) : platform::default_audio_host();
   state.session = make_session_controller(state);
   make_answer_services(state);
   if (facilities.credentials && facilities.opener)

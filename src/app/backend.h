@@ -21,6 +21,7 @@
 #include "platform/opener.h"
 
 namespace orvane::platform {
+class AudioHost;
 class CaptureAffinity;
 }
 
@@ -35,6 +36,8 @@ struct BackendFacilities {
   // The account token's store and the browser opener; the account and update commands need them.
   std::shared_ptr<platform::CredentialStore> credentials;
   std::shared_ptr<platform::Opener> opener;
+  // Where live sessions capture sound; null is the OS's own audio layer.
+  std::shared_ptr<platform::AudioHost> audio_host = nullptr;
 };
 
 class Backend {

@@ -27,7 +27,7 @@ Result<session::LaunchPipeline> prepare_pipeline(AppState& state, const session:
   if (!*token) return fail(std::string(pipeline::kNoAccountMessage));
   return [&state, start](const std::string& session_id) -> Result<std::unique_ptr<transcription::RunningPipeline>> {
     pipeline::PipelineServices services{
-        .audio_host = platform::default_audio_host(),
+        .audio_host = state.audio_host,
         .transcript = storage::transcript_sink(state.database),
         .emit = [&events = state.events](std::string_view name,
                                          const OrderedJson& payload) { events.emit(std::string(name), payload); },

@@ -2,6 +2,7 @@
 // What the machine is: operating system name, processor and memory. Any thread.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/error.h"
 
@@ -17,5 +18,8 @@ struct SystemInfo {
 
 // Fails with the reader's text when the processor or memory figures can't be read.
 Result<SystemInfo> read_system_info();
+
+// The running OS as pages name it: "linux" or "windows" (key names, window controls).
+std::string_view os_family();
 
 }  // namespace orvane::platform

@@ -8,6 +8,7 @@
 #include "windows/window_commands.h"
 #include "hosts/assets/assets.h"
 #include "hosts/shell/shell_requests.h"
+#include "platform/system_info.h"
 
 namespace orvane::browser_host {
 namespace {
@@ -169,7 +170,9 @@ void BrowserServer::install_routes() {
 
   server_->Get("/ipc/windows", [this](const Request&, Response& res) { reply_json(res, windows_.to_json()); });
 
-  server_->Get("/ipc/platform", [](const Request&, Response& res) { reply_json(res, {{"platform", "linux"}}); });
+  server_->Get("/ipc/platform", [](const Request&, Response& res) {
+    reply_json(res, {{"platform", platform::os_family()}});
+  });
 
   server_->Post("/ipc/shortcut", [this](const Request& req, Response& res) {
     Json body = Json::parse(req.body, nullptr, false);

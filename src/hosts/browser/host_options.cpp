@@ -30,11 +30,21 @@ Result<HostOptions> parse_options(int argc, char** argv) {
     } else if (arg == "--credentials") {
       auto v = value();
       if (!v) return fail(v.error());
-      if (*v != "file" && *v != "secret-service") return fail("--credentials is 'file' or 'secret-service'");
+      // "secret-service" is the Linux name the option had first.
+      if (*v == "secret-service") v = "system";
+      if (*v != "file" && *v != "system") return fail("--credentials is 'file' or 'system'");
       options.credentials = std::string(*v);
+    } else if (arg == "--open") {
+      options.open_pages = true;
+    } else if (arg == "--system-audio-input") {
+      auto v = value();
+      if (!v) return fail(v.error());
+      if (v->empty()) return fail("--system-audio-input needs an input device's name");
+      options.system_audio_input = std::string(*v);
     } else {
       return fail("Unknown option " + std::string(arg) +
-                  ". Usage: orvane-browser-host [--port N] [--taken-shortcut COMBO]... [--credentials file]");
+                  ". Usage: orvane-browser-host [--port N] [--open] [--taken-shortcut COMBO]... "
+                  "[--credentials file|system] [--system-audio-input DEVICE]");
     }
   }
   return options;

@@ -1,6 +1,8 @@
 // orvane-browser-host: the backend with its pages served to any browser on loopback.
-//   orvane-browser-host [--port N] [--taken-shortcut COMBO]... [--credentials file]
-// Prints "ORVANE_BROWSER_HOST_READY http://127.0.0.1:{port}/?token={token}" once it answers.
+//   orvane-browser-host [--port N] [--open] [--taken-shortcut COMBO]... [--credentials file|system]
+//                       [--system-audio-input DEVICE]
+// Prints "ORVANE_BROWSER_HOST_READY http://127.0.0.1:{port}/?token={token}" once it answers, and
+// with --open opens that page in the default browser.
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +17,8 @@
 #include "core/logging.h"
 #include "hosts/browser/browser_server.h"
 #include "hosts/browser/host_options.h"
+#include "hosts/browser/system_audio_input.h"
+#include "platform/audio_io.h"
 #include "platform/folders.h"
 #include "platform/termination_signals.h"
 
@@ -70,7 +74,11 @@ int main(int argc, char** argv) {
   } else {
     credentials = platform::make_credential_store();
   }
-  auto backend = app::Backend::start({main_thread, hotkeys, std::move(credentials), platform::make_default_opener()});
+  std::shared_ptr<platform::AudioHost> audio_host;
+  if (options->system_audio_input)
+    audio_host = browser_host::system_audio_from_input(platform::default_audio_host(), *options->system_audio_input);
+  std::shared_ptr<platform::Opener> opener = platform::make_default_opener();
+  auto backend = app::Backend::start({main_thread, hotkeys, std::move(credentials), opener, std::move(audio_host)});
   if (!backend) {
     std::fprintf(stderr, "Orvane can't start: %s\n", backend.error().message.c_str());
     return 1;
@@ -96,7 +104,13 @@ int main(int argc, char** argv) {
   std::thread serving([&server] { server->serve(); });
 
   log::info(log::kApp, std::string("Orvane ") + std::string(app::kVersion) + " started");
-  std::cout << "ORVANE_BROWSER_HOST_READY http://127.0.0.1:" << port << "/?token=" << token << std::endl;
+  const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token;
+  std::cout << "ORVANE_BROWSER_HOST_READY " << address << std::endl;
+  if (options->open_pages) {
+    if (auto opened = opener->open_uri(address); !opened)
+      std::fprintf(stderr, "Could not open the default browser: %s\nOpen %s yourself.\n",
+                   opened.error().message().c_str(), address.c_str());
+  }
 
   int exit_code = exit_request.wait();
   // Calls in flight are answered before the server stops: it waits for its handlers.

@@ -75,4 +75,6 @@ Result<SystemInfo> read_system_info() {
   return info;
 }
 
+std::string_view os_family() { return "linux"; }
+
 }  // namespace orvane::platform

@@ -27,4 +27,6 @@ Result<SystemInfo> read_system_info() {
   return info;
 }
 
+std::string_view os_family() { return "windows"; }
+
 }  // namespace orvane::platform

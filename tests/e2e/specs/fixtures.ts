@@ -1,14 +1,22 @@
 import { test as base, type BrowserContext } from '@playwright/test';
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
 const binDir = resolve(import.meta.dirname, '../../../build/bin');
+// Set by scripts/build-windows: the host is the Windows build, run under Wine, and keeps its data in
+// the Wine prefix's application data folder (this is its Linux path).
+const wineAppData = process.env.ORVANE_WINE_APPDATA;
+const windowsBinDir = resolve(import.meta.dirname, '../../../build-windows/bin');
 
 /** A program of ours started for one test, with its ready line parsed. */
 async function startProgram(name: string, args: string[], env: NodeJS.ProcessEnv, readyPrefix: string) {
-  const child = spawn(join(binDir, name), args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const underWine = name.endsWith('.exe');
+  const [command, commandArgs] = underWine
+    ? ['wine', [join(windowsBinDir, name), ...args]]
+    : [join(binDir, name), args];
+  const child = spawn(command, commandArgs, { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const ready = await new Promise<string>((resolveReady, reject) => {
     const timer = setTimeout(() => reject(new Error(`${name} did not start:\n${output}`)), 20_000);
@@ -17,6 +25,7 @@ async function startProgram(name: string, args: string[], env: NodeJS.ProcessEnv
       const line = output.split('\n').find((l) => l.startsWith(readyPrefix));
       if (line) {
         clearTimeout(timer);
+        // Trimmed: Wine's console programs end lines with CR LF.
         resolveReady(line.slice(readyPrefix.length).trim());
       }
     });
@@ -27,6 +36,8 @@ async function startProgram(name: string, args: string[], env: NodeJS.ProcessEnv
 
 function stop(child: ChildProcess) {
   if (child.exitCode === null) child.kill('SIGTERM');
+  // Wine's launcher doesn't pass the signal on: end every program of the prefix.
+  if (wineAppData) spawnSync('wineserver', ['-k']);
 }
 
 export type Host = {
@@ -86,13 +97,18 @@ export const test = base.extend<Options & { standin: Standin | null; host: Host 
       XDG_DATA_HOME: join(home, 'data'),
       XDG_STATE_HOME: join(home, 'state'),
     };
-    const dataDir = join(home, 'data', 'online.orvanehq.desktop');
+    const dataDir = wineAppData
+      ? join(wineAppData, 'online.orvanehq.desktop')
+      : join(home, 'data', 'online.orvanehq.desktop');
+    // The Wine prefix outlives a test; each test starts with no data.
+    if (wineAppData) rmSync(dataDir, { recursive: true, force: true });
     if (standin) {
       const { mkdirSync, writeFileSync } = await import('node:fs');
       mkdirSync(dataDir, { recursive: true });
       writeFileSync(join(dataDir, 'settings.json'), JSON.stringify({ apiBaseUrl: standin.url }));
     }
-    const { child, ready } = await startProgram('orvane-browser-host', hostArgs, env, 'ORVANE_BROWSER_HOST_READY ');
+    const program = wineAppData ? 'orvane-browser-host.exe' : 'orvane-browser-host';
+    const { child, ready } = await startProgram(program, hostArgs, env, 'ORVANE_BROWSER_HOST_READY ');
     const url = new URL(ready);
     const token = url.searchParams.get('token')!;
     const origin = url.origin;
