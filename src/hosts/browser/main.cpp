@@ -1,8 +1,9 @@
 // orvane-browser-host: the backend with its pages served to any browser on loopback.
 //   orvane-browser-host [--port N] [--open] [--taken-shortcut COMBO]... [--credentials file|system]
 //                       [--system-audio-input DEVICE]
-// Prints "ORVANE_BROWSER_HOST_READY http://127.0.0.1:{port}/?token={token}" once it answers, and
-// with --open opens that page in the default browser.
+// Prints "ORVANE_BROWSER_HOST_READY http://127.0.0.1:{port}/?token={token}" once it answers. With
+// --open it is the app's interface: it opens that page in the default browser, and it is the one
+// copy for the user (a second start opens the running copy's page and exits).
 #include <condition_variable>
 #include <cstdio>
 #include <iostream>
@@ -17,7 +18,9 @@
 #include "core/logging.h"
 #include "hosts/browser/browser_server.h"
 #include "hosts/browser/host_options.h"
+#include "hosts/browser/running_address.h"
 #include "hosts/browser/system_audio_input.h"
+#include "platform/app_instance.h"
 #include "platform/audio_io.h"
 #include "platform/folders.h"
 #include "platform/termination_signals.h"
@@ -60,6 +63,22 @@ int main(int argc, char** argv) {
   // Taken before any thread starts, so the OS's stop request reaches only the waiter below.
   auto termination = platform::take_termination_signals();
 
+  std::shared_ptr<platform::Opener> opener = platform::make_default_opener();
+  std::optional<platform::AppFolders> app_folders;
+  if (options->open_pages) {
+    auto folders = platform::resolve_app_folders();
+    if (folders && platform::claim_app_instance(folders->data) == platform::InstanceRole::Second) {
+      auto running = browser_host::running_address(folders->data);
+      if (running && opener->open_uri(*running)) {
+        std::puts("Orvane is already running; its page is open in your browser.");
+        return 0;
+      }
+      std::fprintf(stderr, "Orvane is already running.\n");
+      return 1;
+    }
+    if (folders) app_folders = *folders;
+  }
+
   SerialExecutor main_thread("orvane-main");
   browser_host::RecordingHotkeys hotkeys(options->taken_shortcuts);
   // The test-only file store lives in the data folder the backend is about to use.
@@ -77,7 +96,6 @@ int main(int argc, char** argv) {
   std::shared_ptr<platform::AudioHost> audio_host;
   if (options->system_audio_input)
     audio_host = browser_host::system_audio_from_input(platform::default_audio_host(), *options->system_audio_input);
-  std::shared_ptr<platform::Opener> opener = platform::make_default_opener();
   auto backend = app::Backend::start({main_thread, hotkeys, std::move(credentials), opener, std::move(audio_host)});
   if (!backend) {
     std::fprintf(stderr, "Orvane can't start: %s\n", backend.error().message.c_str());
@@ -107,6 +125,10 @@ int main(int argc, char** argv) {
   const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/?token=" + token;
   std::cout << "ORVANE_BROWSER_HOST_READY " << address << std::endl;
   if (options->open_pages) {
+    if (app_folders) {
+      if (auto saved = browser_host::save_running_address(app_folders->data, address); !saved)
+        log::warn(log::kApp, "Could not note where the pages are served: " + saved.error().message());
+    }
     if (auto opened = opener->open_uri(address); !opened)
       std::fprintf(stderr, "Could not open the default browser: %s\nOpen %s yourself.\n",
                    opened.error().message().c_str(), address.c_str());
@@ -119,6 +141,7 @@ int main(int argc, char** argv) {
   serving.join();
   termination->release();
   signal_waiter.join();
+  if (app_folders) browser_host::forget_running_address(app_folders->data);
   server.reset();
   backend->reset();
   app::close_log_at_exit();

@@ -21,6 +21,7 @@
 #include "hosts/gtk/stray_processes.h"
 #include "hosts/gtk/web_storage.h"
 #include "hosts/gtk/web_windows.h"
+#include "platform/app_instance.h"
 #include "platform/folders.h"
 #include "platform/linux/hotkeys_x11.h"
 
@@ -54,7 +55,7 @@ int main() {
 
   auto folders = platform::resolve_app_folders();
   if (!folders) stop_building(folders.error().message());
-  if (desktop::claim_single_instance(folders->data) == desktop::InstanceRole::Second) {
+  if (platform::claim_app_instance(folders->data) == platform::InstanceRole::Second) {
     desktop::raise_window_titled(std::string(app::kName).c_str());
     return 0;
   }

@@ -5,7 +5,10 @@
 #include <vector>
 
 #include "hosts/browser/host_options.h"
+#include "hosts/browser/running_address.h"
 #include "hosts/browser/system_audio_input.h"
+#include "core/files.h"
+#include "temp_dir.h"
 #include "unit/audio/audio_test_support.h"
 
 namespace orvane::browser_host {
@@ -52,6 +55,20 @@ TEST(HostOptions, RefusesBadValuesWithTheirReason) {
     ASSERT_FALSE(options) << c.message;
     EXPECT_EQ(options.error().message(), c.message);
   }
+}
+
+// A second start opens the address the running copy noted, and only a loopback one.
+TEST(RunningAddress, IsThereWhileTheCopyRunsAndOnlyForALoopbackPage) {
+  test::TempDir data;
+  EXPECT_FALSE(running_address(data.path()));
+  ASSERT_TRUE(save_running_address(data.path(), "http://127.0.0.1:8123/?token=abc"));
+  EXPECT_EQ(running_address(data.path()), "http://127.0.0.1:8123/?token=abc");
+  forget_running_address(data.path());
+  EXPECT_FALSE(running_address(data.path()));
+
+  ASSERT_TRUE(files::write_atomically(data.path() / "browser-host.address", data.path() / "tmp",
+                                      "https://example.com/?token=abc"));
+  EXPECT_FALSE(running_address(data.path())) << "a planted address is not opened";
 }
 
 class SystemAudioFromInput : public ::testing::Test {
