@@ -1,9 +1,8 @@
 import { execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { expect, signUp, test, type Host } from './fixtures';
+import { speak } from './speech';
 import type { Page } from '@playwright/test';
 
 // The copilot overlay in the browser host, against the stand-in service and the test desktop's
@@ -26,18 +25,6 @@ async function queueTranscripts(standinUrl: string, texts: string[]) {
     body: JSON.stringify({ texts }),
   });
   expect(res.ok).toBe(true);
-}
-
-/** Speaks a sentence into the virtual speaker, so system-audio capture hears it. */
-async function speak(sentence: string) {
-  const dir = mkdtempSync(join(tmpdir(), 'orvane-speech-'));
-  try {
-    const wav = join(dir, 'speech.wav');
-    await run('espeak-ng', ['-w', wav, sentence]);
-    await run('paplay', ['--device=virt_spk', wav]);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
 }
 
 /** How many answers the service was asked for. */

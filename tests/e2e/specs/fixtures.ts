@@ -1,4 +1,4 @@
-import { test as base, type BrowserContext } from '@playwright/test';
+import { expect, test as base, type BrowserContext, type Page } from '@playwright/test';
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -145,6 +145,16 @@ export const test = base.extend<Options & { standin: Standin | null; host: Host 
 });
 
 export { expect } from '@playwright/test';
+
+/** Creates an account on the welcome screen, as a user does, and waits for the app's navigation. */
+export async function signUpThroughPage(page: Page, email = `ada-${Date.now()}@example.com`) {
+  await page.getByRole('textbox', { name: 'Name' }).fill('Ada Lovelace');
+  await page.getByRole('textbox', { name: 'Email' }).fill(email);
+  await page.getByLabel('Password').fill('analytical1');
+  await page.getByRole('checkbox').check();
+  await page.getByRole('button', { name: 'Create account', exact: true }).click();
+  await expect(page.getByRole('navigation', { name: 'Main navigation' })).toBeVisible();
+}
 
 /** Creates an account on the stand-in and signs the app in with it (service calls need the token). */
 export async function signUp(host: Host, email = `ada-${Date.now()}@example.com`) {

@@ -1,16 +1,10 @@
-import { execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { promisify } from 'node:util';
-import { expect, test } from './fixtures';
-import type { Page } from '@playwright/test';
+import { expect, signUpThroughPage, test } from './fixtures';
+import { speak } from './speech';
 
 // A live session from the live page to the history page, against the stand-in service and the
 // test desktop's PulseAudio, whose default output is the virtual speaker the session listens to.
 test.use({ useStandin: true, skipSignIn: false });
 
-const run = promisify(execFile);
 const HEARD = 'Tell me about a project you led.';
 
 test.afterEach(async ({ host }) => {
@@ -18,27 +12,6 @@ test.afterEach(async ({ host }) => {
   await host.invoke('end_session');
   await host.invoke('account_sign_out');
 });
-
-async function signUp(page: Page) {
-  await page.getByRole('textbox', { name: 'Name' }).fill('Ada Lovelace');
-  await page.getByRole('textbox', { name: 'Email' }).fill('ada@example.com');
-  await page.getByLabel('Password').fill('analytical1');
-  await page.getByRole('checkbox').check();
-  await page.getByRole('button', { name: 'Create account', exact: true }).click();
-  await expect(page.getByRole('navigation', { name: 'Main navigation' })).toBeVisible();
-}
-
-/** Speaks a sentence into the virtual speaker, so system-audio capture hears it. */
-async function speak(sentence: string) {
-  const dir = mkdtempSync(join(tmpdir(), 'orvane-speech-'));
-  try {
-    const wav = join(dir, 'speech.wav');
-    await run('espeak-ng', ['-w', wav, sentence]);
-    await run('paplay', ['--device=virt_spk', wav]);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 test('a live session started from the live page is paused, resumed, ended, read back and deleted', async ({
   host,
@@ -51,7 +24,7 @@ test('a live session started from the live page is paused, resumed, ended, read 
     body: JSON.stringify({ texts: [HEARD] }),
   });
   await page.goto(host.pageUrl('main'));
-  await signUp(page);
+  await signUpThroughPage(page);
 
   await page.getByRole('button', { name: 'Live Interview Copilot' }).click();
   await expect(page.getByRole('heading', { name: 'Live Copilot' })).toBeVisible();

@@ -1,27 +1,9 @@
-import { execFile } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { promisify } from 'node:util';
 import { expect, signUp, test } from './fixtures';
+import { speak } from './speech';
 import { bodiesSent } from './rehearsalHelpers';
 
 // Practice against the stand-in: questions generated for a saved job, one answered by typing and scored.
 test.use({ useStandin: true });
-
-const run = promisify(execFile);
-
-/** Speaks a sentence into the virtual microphone. */
-async function speakIntoMicrophone(sentence: string) {
-  const dir = mkdtempSync(join(tmpdir(), 'orvane-answer-'));
-  try {
-    const wav = join(dir, 'answer.wav');
-    await run('espeak-ng', ['-w', wav, sentence]);
-    await run('paplay', ['--device=virt_mic_sink', wav]);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 test.afterEach(async ({ host }) => {
   await host.invoke('end_session');
@@ -82,7 +64,7 @@ test('a spoken answer is recorded from the microphone and kept as the answer', a
 
   await expect(page.getByText('Recording from your microphone…')).toBeVisible();
   await expect(page.getByRole('button', { name: 'All practice' })).toBeDisabled();
-  await speakIntoMicrophone('I would shard the orders table by customer.');
+  await speak('I would shard the orders table by customer.', 'virt_mic_sink');
   await expect(page.getByText(SPOKEN)).toBeVisible({ timeout: 20_000 });
 
   await page.getByRole('button', { name: 'Stop' }).click();

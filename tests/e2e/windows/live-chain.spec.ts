@@ -1,9 +1,7 @@
-import { execFile } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { promisify } from 'node:util';
-import { expect, test } from '../specs/fixtures';
+import { expect, signUpThroughPage, test } from '../specs/fixtures';
+import { speak } from '../specs/speech';
 
 // The Windows host under Wine, its pages in Chromium, the Linux stand-in service behind it. Wine has
 // no loopback capture, so the host hears system audio through the virtual speaker's monitor, which
@@ -14,20 +12,7 @@ test.use({
   hostArgs: ['--system-audio-input', 'Monitor of VirtualSpeaker'],
 });
 
-const run = promisify(execFile);
 const QUESTION = 'So tell me about a time you disagreed with your manager.';
-
-/** Speaks a sentence into the virtual speaker. */
-async function speak(sentence: string) {
-  const dir = mkdtempSync(join(tmpdir(), 'orvane-speech-'));
-  try {
-    const wav = join(dir, 'speech.wav');
-    await run('espeak-ng', ['-w', wav, sentence]);
-    await run('paplay', ['--device=virt_spk', wav]);
-  } finally {
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
 
 test('signed up and set up in the browser, a live session is heard through Wine, answered, ended and read back', async ({
   host,
@@ -45,12 +30,7 @@ test('signed up and set up in the browser, a live session is heard through Wine,
 
   // Sign-up; the token goes to the Windows Credential Manager.
   await page.goto(host.pageUrl('main'));
-  await page.getByRole('textbox', { name: 'Name' }).fill('Ada Lovelace');
-  await page.getByRole('textbox', { name: 'Email' }).fill(`ada-${Date.now()}@example.com`);
-  await page.getByLabel('Password').fill('analytical1');
-  await page.getByRole('checkbox').check();
-  await page.getByRole('button', { name: 'Create account', exact: true }).click();
-  await expect(page.getByRole('navigation', { name: 'Main navigation' })).toBeVisible();
+  await signUpThroughPage(page);
 
   // Settings saved through the Windows file layer.
   await page.getByRole('button', { name: 'AI Settings' }).click();
