@@ -1,13 +1,12 @@
 // FOR TESTS ONLY: the token in a plain owner-only file, for machines without a credential store.
-#include <windows.h>
-
+// Built on the core's file layer, so it is the same on every OS.
 #include <fmt/format.h>
 
 #include <mutex>
+#include <system_error>
 
 #include "core/files.h"
 #include "platform/credentials.h"
-#include "platform/windows/win_text.h"
 
 namespace orvane::platform {
 namespace {
@@ -18,10 +17,10 @@ class TestFileStore final : public CredentialStore {
 
   Result<std::optional<std::string>> read() override {
     std::lock_guard lock(mutex_);
-    if (GetFileAttributesW(path().c_str()) == INVALID_FILE_ATTRIBUTES) {
-      DWORD error = GetLastError();
-      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::optional<std::string>();
-      return fail(fmt::format("Could not read the saved sign-in: {}", win::error_text(error)));
+    std::error_code error;
+    if (!std::filesystem::exists(path(), error)) {
+      if (!error) return std::optional<std::string>();
+      return fail(fmt::format("Could not read the saved sign-in: {}", error.message()));
     }
     auto value = files::read_all(path());
     if (!value) return fail(fmt::format("Could not read the saved sign-in: {}", value.error().detail()));
@@ -35,7 +34,8 @@ class TestFileStore final : public CredentialStore {
     auto temp = path();
     temp += ".tmp";
     if (auto written = files::write_atomically(path(), temp, secret); !written) {
-      DeleteFileW(temp.c_str());
+      std::error_code ignored;
+      std::filesystem::remove(temp, ignored);
       return fail(fmt::format("Could not save the sign-in: {}", written.error().detail()));
     }
     return {};
@@ -43,11 +43,9 @@ class TestFileStore final : public CredentialStore {
 
   Status remove() override {
     std::lock_guard lock(mutex_);
-    if (!DeleteFileW(path().c_str())) {
-      DWORD error = GetLastError();
-      if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
-        return fail(fmt::format("Could not remove the saved sign-in: {}", win::error_text(error)));
-    }
+    std::error_code error;
+    std::filesystem::remove(path(), error);
+    if (error) return fail(fmt::format("Could not remove the saved sign-in: {}", error.message()));
     return {};
   }
 
