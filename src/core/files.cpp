@@ -1,12 +1,15 @@
 // The portable part of the file helpers; the part that needs the OS is in the platform folder
-// (platform/linux/files_posix.cpp).
+// (core/files_os.h, and the rest of files.h there).
 #include "core/files.h"
+
+#include "core/files_os.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <system_error>
 
 namespace orvane::files {
 namespace fs = std::filesystem;
@@ -45,6 +48,40 @@ Result<std::optional<std::string>> read_at_most(const fs::path& path, std::size_
   if (!data) return std::unexpected(data.error());
   if (data->size() > max_bytes) return std::optional<std::string>{};
   return std::optional(std::move(*data));
+}
+
+Tightened restrict_to_owner(const fs::path& root) {
+  Tightened out;
+  auto tighten = [&](const fs::path& path, const fs::file_status& status) {
+    if (fs::is_symlink(status) || !fs::exists(status)) return;
+    auto tightened = os::tighten_to_owner(path, status);
+    if (!tightened.failure.empty())
+      out.failures.push_back(path_to_utf8(path) + ": " + tightened.failure);
+    else if (tightened.changed)
+      out.changed.push_back(path);
+  };
+
+  std::error_code ec;
+  auto root_status = fs::status(root, ec);  // a data folder moved elsewhere and linked back counts
+  if (ec) {
+    if (ec != std::errc::no_such_file_or_directory) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
+    return out;
+  }
+  tighten(root, root_status);
+  if (!fs::is_directory(root_status)) return out;
+
+  // Links (and on Windows junctions) inside are not followed: the walk stays inside our own folder.
+  fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
+    std::error_code status_error;
+    auto status = walk->symlink_status(status_error);
+    if (status_error)
+      out.failures.push_back(path_to_utf8(walk->path()) + ": " + status_error.message());
+    else
+      tighten(walk->path(), status);
+  }
+  if (ec) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
+  return out;
 }
 
 }  // namespace orvane::files

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/files.h"
+#include "core/files_os.h"
 #include "core/text.h"
 
 namespace orvane::files {
@@ -111,42 +112,14 @@ Status ensure_private_file(const fs::path& file) {
   return {};
 }
 
-Tightened restrict_to_owner(const fs::path& root) {
+os::Tightening os::tighten_to_owner(const fs::path& path, const fs::file_status& status) {
   constexpr auto kShared = fs::perms::group_all | fs::perms::others_all;
-  Tightened out;
-  auto tighten = [&](const fs::path& path, const fs::file_status& status) {
-    if (fs::is_symlink(status) || !fs::exists(status)) return;
-    auto perms = status.permissions();
-    if ((perms & kShared) == fs::perms::none) return;
-    std::error_code ec;
-    fs::permissions(path, perms & fs::perms::owner_all, fs::perm_options::replace, ec);
-    if (ec)
-      out.failures.push_back(path_to_utf8(path) + ": " + ec.message());
-    else
-      out.changed.push_back(path);
-  };
-
+  auto perms = status.permissions();
+  if ((perms & kShared) == fs::perms::none) return {};
   std::error_code ec;
-  auto root_status = fs::status(root, ec);  // a data folder moved elsewhere and linked back counts
-  if (ec) {
-    if (ec != std::errc::no_such_file_or_directory) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
-    return out;
-  }
-  tighten(root, root_status);
-  if (!fs::is_directory(root_status)) return out;
-
-  // Folder links are not followed: the walk stays inside our own folder.
-  fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
-    std::error_code status_error;
-    auto status = walk->symlink_status(status_error);
-    if (status_error)
-      out.failures.push_back(path_to_utf8(walk->path()) + ": " + status_error.message());
-    else
-      tighten(walk->path(), status);
-  }
-  if (ec) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
-  return out;
+  fs::permissions(path, perms & fs::perms::owner_all, fs::perm_options::replace, ec);
+  if (ec) return {.failure = ec.message()};
+  return {.changed = true, .failure = {}};
 }
 
 }  // namespace orvane::files

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "core/files.h"
+#include "core/files_os.h"
 #include "platform/windows/owner_only.h"
 #include "platform/windows/win_text.h"
 
@@ -106,40 +107,12 @@ Status ensure_private_file(const fs::path& file) {
   return {};
 }
 
-Tightened restrict_to_owner(const fs::path& root) {
-  Tightened out;
-  auto tighten = [&](const fs::path& path, const fs::file_status& status) {
-    if (fs::is_symlink(status) || !fs::exists(status)) return;
-    DWORD error = 0;
-    if (platform::win::is_owner_only(path, error)) return;
-    if (!error) error = platform::win::make_owner_only(path);
-    if (error)
-      out.failures.push_back(path_to_utf8(path) + ": " + platform::win::error_text(error));
-    else
-      out.changed.push_back(path);
-  };
-
-  std::error_code ec;
-  auto root_status = fs::status(root, ec);
-  if (ec) {
-    if (ec != std::errc::no_such_file_or_directory) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
-    return out;
-  }
-  tighten(root, root_status);
-  if (!fs::is_directory(root_status)) return out;
-
-  // Links and junctions inside are not followed: the walk stays inside our own folder.
-  fs::recursive_directory_iterator walk(root, fs::directory_options::skip_permission_denied, ec);
-  for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
-    std::error_code status_error;
-    auto status = walk->symlink_status(status_error);
-    if (status_error)
-      out.failures.push_back(path_to_utf8(walk->path()) + ": " + status_error.message());
-    else
-      tighten(walk->path(), status);
-  }
-  if (ec) out.failures.push_back(path_to_utf8(root) + ": " + ec.message());
-  return out;
+os::Tightening os::tighten_to_owner(const fs::path& path, const fs::file_status&) {
+  DWORD error = 0;
+  if (platform::win::is_owner_only(path, error)) return {};
+  if (!error) error = platform::win::make_owner_only(path);
+  if (error) return {.failure = platform::win::error_text(error)};
+  return {.changed = true, .failure = {}};
 }
 
 }  // namespace orvane::files
