@@ -4,12 +4,13 @@
 
 #include <stdexcept>
 
+#include "core/files.h"
+
 namespace orvane::test {
 
 void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
   int error = 0;
-  // libzip takes file names as UTF-8 on every OS.
-  zip_t* archive = zip_open(reinterpret_cast<const char*>(path.u8string().c_str()), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  zip_t* archive = zip_open(files::path_for_c(path).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!archive) throw std::runtime_error("zip_open failed");
   for (const auto& entry : entries) {
     // libzip reads the buffers at zip_close; `entries` outlives it.

@@ -56,9 +56,15 @@ void write_image_only_pdf(const std::filesystem::path& path) {
   finish_pdf(cr, surface);
 }
 
-void encrypt_pdf(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const std::string command = "qpdf --encrypt secret owner-secret 256 -- '" + from.string() + "' '" + to.string() + "'";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("qpdf failed: " + command);
+void write_locked_pdf(const std::filesystem::path& path, const std::vector<std::vector<std::string>>& pages) {
+  auto plain = path;
+  plain += ".plain";
+  write_pdf(plain, pages);
+  const std::string command =
+      "qpdf --encrypt secret owner-secret 256 -- '" + plain.string() + "' '" + path.string() + "'";
+  const bool locked = std::system(command.c_str()) == 0;
+  std::filesystem::remove(plain);
+  if (!locked) throw std::runtime_error("qpdf failed: " + command);
 }
 
 }  // namespace orvane::test

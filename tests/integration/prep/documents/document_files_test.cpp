@@ -93,18 +93,13 @@ TEST_F(DocumentFiles, ReadsEveryPageOfAPdfInOrder) {
             "Page one opens here.\nIt has two lines.\nPage two is second.\n" + kParagraph);
 }
 
-TEST_F(DocumentFiles, RefusesPasswordProtectedPdfs) {
-  const auto plain = dir / "plain.pdf";
-  test::write_pdf(plain, {{kParagraph}});
-  const auto locked = dir / "locked.pdf";
-  test::encrypt_pdf(plain, locked);
-  EXPECT_EQ(message_of(read_document_text(locked)),
-            "Could not read this PDF (the file is protected by a password). Try saving it as DOCX or text.");
-}
-
 TEST_F(DocumentFiles, RefusesPdfsItCannotRead) {
   const auto plain = dir / "plain.pdf";
   test::write_pdf(plain, {{kParagraph}});
+  const auto locked = dir / "locked.pdf";
+  test::write_locked_pdf(locked, {{kParagraph}});
+  EXPECT_EQ(message_of(read_document_text(locked)),
+            "Could not read this PDF (the file is protected by a password). Try saving it as DOCX or text.");
 
   const auto scanned = dir / "scanned.pdf";
   test::write_image_only_pdf(scanned);
