@@ -21,7 +21,8 @@ namespace {
 
 constexpr int kPageWidth = 595, kPageHeight = 842;  // A4 in points
 
-// `text` as a PDF string literal in WinAnsi: UTF-8 up to U+00FF maps to the same byte.
+// `text` as a PDF string literal in WinAnsi: ASCII and U+00A0 to U+00FF (given as UTF-8) are the
+// same byte there; 0x80 to 0x9F aren't Latin-1 in WinAnsi, so they are refused with the rest.
 std::string pdf_string(const std::string& text) {
   std::string out = "(";
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -29,6 +30,7 @@ std::string pdf_string(const std::string& text) {
     if (c >= 0x80) {
       if ((c != 0xC2 && c != 0xC3) || i + 1 == text.size()) throw std::runtime_error("not WinAnsi text: " + text);
       c = static_cast<unsigned char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+      if (c < 0xA0) throw std::runtime_error("not WinAnsi text: " + text);
     } else if (c < 0x20) {
       throw std::runtime_error("control character in PDF text");
     }
