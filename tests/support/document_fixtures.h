@@ -1,6 +1,6 @@
 #pragma once
 // Documents made on the spot for tests and benchmarks: Word packages written with libzip, PDFs
-// drawn with cairo, and a PDF locked with a password by qpdf.
+// and PDFs locked with a password, made per OS (pdf_fixtures_*.cpp).
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -25,7 +25,8 @@ void write_docx(const std::filesystem::path& path, const std::string& body);
 void write_pdf(const std::filesystem::path& path, const std::vector<std::vector<std::string>>& pages);
 // A one-page PDF holding only shapes: no text to extract, as a scanned page.
 void write_image_only_pdf(const std::filesystem::path& path);
-// A copy of `from` that opens only with the user password "secret" (qpdf, AES-256).
-void encrypt_pdf(const std::filesystem::path& from, const std::filesystem::path& to);
+// A PDF as write_pdf makes it that opens only with the user password "secret" (Linux: qpdf, AES-256;
+// Windows: 40-bit RC4).
+void write_locked_pdf(const std::filesystem::path& path, const std::vector<std::vector<std::string>>& pages);
 
 }  // namespace orvane::test

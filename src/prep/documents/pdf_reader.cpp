@@ -72,8 +72,11 @@ Result<std::string> extract(std::string_view bytes) {
     if (!page) return fail(pdf_error(messages.message_or("page " + std::to_string(i + 1) + " is damaged")));
     const auto utf8 = page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout).to_utf8();
     std::string_view page_text(utf8.data(), utf8.size());
-    // The extractor ends a page with a form feed; the next page simply starts a new line.
-    while (page_text.ends_with('\f') || page_text.ends_with('\n')) page_text.remove_suffix(1);
+    // The extractor ends a page with a form feed; the next page simply starts a new line. Its line
+    // ends are CR LF in the Windows build, so a trailing CR goes too (else CR LF CR LF would make a
+    // blank line between pages).
+    while (page_text.ends_with('\f') || page_text.ends_with('\n') || page_text.ends_with('\r'))
+      page_text.remove_suffix(1);
     text += page_text;
     text += '\n';
   }

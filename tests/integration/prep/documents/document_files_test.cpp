@@ -97,7 +97,7 @@ TEST_F(DocumentFiles, RefusesPdfsItCannotRead) {
   const auto plain = dir / "plain.pdf";
   test::write_pdf(plain, {{kParagraph}});
   const auto locked = dir / "locked.pdf";
-  test::encrypt_pdf(plain, locked);
+  test::write_locked_pdf(locked, {{kParagraph}});
   EXPECT_EQ(message_of(read_document_text(locked)),
             "Could not read this PDF (the file is protected by a password). Try saving it as DOCX or text.");
 
