@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <thread>
 
 #include "audio/capture/channel.h"
@@ -40,7 +41,7 @@ TEST(Channel, SendingFailsOnceTheReceiverIsGone) {
 
 TEST(Channel, ManyProducersLoseNothingTheyWereToldWasSent) {
   auto [tx, rx] = make_channel<int>(16);
-  std::atomic<long> sent_sum{0};
+  std::atomic<std::int64_t> sent_sum{0};  // long is 32 bits on Windows
   std::vector<std::thread> producers;
   for (int p = 0; p < 4; ++p) {
     producers.emplace_back([tx, &sent_sum, p]() mutable {
@@ -51,7 +52,7 @@ TEST(Channel, ManyProducersLoseNothingTheyWereToldWasSent) {
     });
   }
   tx = Sender<int>();
-  long received_sum = 0;
+  std::int64_t received_sum = 0;
   std::thread consumer([&, rx = std::move(rx)]() mutable {
     while (auto v = rx.receive()) received_sum += *v;
   });
