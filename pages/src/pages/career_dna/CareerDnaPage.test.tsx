@@ -49,6 +49,20 @@ describe("Career DNA page", () => {
     expect(store.getState().notice).toBe("Career DNA saved");
   });
 
+  it("keeps the fields closed while the record loads, so nothing typed before it arrives is replaced", async () => {
+    let arrive: (reply: unknown) => void = () => {};
+    installTestTransport().on("career_api_get", () => new Promise((resolve) => (arrive = resolve)));
+    await renderPage();
+    for (const field of ["Full name", "Technical skills (comma-separated)", "Target role"])
+      expect(screen.getByLabelText(field)).toHaveProperty("disabled", true);
+    expect(screen.getByRole("button", { name: "Add" })).toHaveProperty("disabled", true);
+
+    await act(async () => arrive({ dna: DNA }));
+    expect(screen.getByLabelText("Full name")).toHaveProperty("disabled", false);
+    expect(screen.getByLabelText("Full name")).toHaveProperty("value", "Ada Lovelace");
+    expect(screen.getByLabelText("Target role")).toHaveProperty("disabled", false);
+  });
+
   it("keeps Save disabled after a failed load, so a blank form never replaces the service's record", async () => {
     let failing = true;
     const bridge = installTestTransport()

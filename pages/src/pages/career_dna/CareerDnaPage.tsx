@@ -73,7 +73,8 @@ export default function CareerDnaPage() {
     void run("load", load);
   }, [run, load]);
 
-  // The first render comes before the load has started: the buttons wait for it there too.
+  // The first render comes before the load has started: the buttons wait for it there too. The
+  // fields wait as well, or what is typed before the record arrives would be replaced by it.
   const locked = busy !== null || !loaded;
 
   const save = () =>
@@ -156,7 +157,12 @@ export default function CareerDnaPage() {
         {TEXT_FIELDS.slice(0, 2).map(([key, label]) => (
           <label key={key}>
             {label}
-            <input type="text" value={form[key] as string} onChange={(e) => set(key, e.target.value)} />
+            <input
+              type="text"
+              value={form[key] as string}
+              disabled={!loaded}
+              onChange={(e) => set(key, e.target.value)}
+            />
           </label>
         ))}
         <label>
@@ -167,13 +173,19 @@ export default function CareerDnaPage() {
             min={0}
             max={50}
             value={form.yearsOfExperience}
+            disabled={!loaded}
             onChange={(e) => set("yearsOfExperience", e.target.value)}
           />
         </label>
         {TEXT_FIELDS.slice(2).map(([key, label]) => (
           <label key={key}>
             {label}
-            <input type="text" value={form[key] as string} onChange={(e) => set(key, e.target.value)} />
+            <input
+              type="text"
+              value={form[key] as string}
+              disabled={!loaded}
+              onChange={(e) => set(key, e.target.value)}
+            />
           </label>
         ))}
       </section>
@@ -186,10 +198,11 @@ export default function CareerDnaPage() {
             placeholder="Type any role, e.g. Data Analyst, Product Manager"
             maxLength={ROLE_LIMIT}
             value={typedRole}
+            disabled={!loaded}
             onChange={(e) => setTypedRole(e.target.value)}
             onKeyDown={onEnter(submitRole)}
           />
-          <button type="button" onClick={submitRole}>
+          <button type="button" disabled={!loaded} onClick={submitRole}>
             Add
           </button>
         </div>
