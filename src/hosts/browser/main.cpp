@@ -64,10 +64,12 @@ int main(int argc, char** argv) {
   auto termination = platform::take_termination_signals();
 
   std::shared_ptr<platform::Opener> opener = platform::make_default_opener();
-  std::optional<platform::AppFolders> app_folders;
-  if (options->open_pages) {
-    auto folders = platform::resolve_app_folders();
-    if (folders && platform::claim_app_instance(folders->data) == platform::InstanceRole::Second) {
+  // The data folder the backend is about to use: the one-copy claim and the test-only file store
+  // need it first.
+  auto folders = platform::resolve_app_folders();
+  std::optional<platform::AppFolders> app_folders;  // set when this copy is the app (--open)
+  if (options->open_pages && folders) {
+    if (platform::claim_app_instance(folders->data) == platform::InstanceRole::Second) {
       auto running = browser_host::running_address(folders->data);
       if (running && opener->open_uri(*running)) {
         std::puts("Orvane is already running; its page is open in your browser.");
@@ -76,15 +78,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "Orvane is already running.\n");
       return 1;
     }
-    if (folders) app_folders = *folders;
+    app_folders = *folders;
   }
 
   SerialExecutor main_thread("orvane-main");
   browser_host::RecordingHotkeys hotkeys(options->taken_shortcuts);
-  // The test-only file store lives in the data folder the backend is about to use.
   std::shared_ptr<platform::CredentialStore> credentials;
   if (options->credentials == "file") {
-    auto folders = platform::resolve_app_folders();
     if (!folders) {
       std::fprintf(stderr, "Orvane can't start: %s\n", folders.error().message().c_str());
       return 1;
