@@ -519,7 +519,8 @@ TEST_F(StalledService, WindowsAnswerAtOnceWhileAnEndGivesUpOnTheHangingServiceWi
   EXPECT_GT(end_ms, 0);
   EXPECT_LT(end_ms, 20'000) << "the end waits 15 s at most for the service";
   EXPECT_EQ(ended["value"]["status"], "ended");
-  EXPECT_GE(events_->pipeline_events("segmentDropped").size(), 1u);
+  // Announced before the reply, but it comes over the event stream, which may still be on its way.
+  EXPECT_GE(events_->wait_for("segmentDropped", 1, 5s).size(), 1u);
   EXPECT_EQ(events_->pipeline_events("transcriberFailed").size(), 0u);
 }
 
